@@ -1,0 +1,20 @@
+# zolva_embed(<out.cpp> NAMESPACE <ns> FILES <symbol>=<path> ...)
+# Writes a source file that defines `std::span<const unsigned char> <symbol>()` for each file,
+# so page scripts, images and the like live in the program as data, not as C++ literals.
+function(zolva_embed out_cpp)
+  cmake_parse_arguments(ARG "" "NAMESPACE" "FILES" ${ARGN})
+  set(args)
+  set(deps)
+  foreach(entry IN LISTS ARG_FILES)
+    string(REPLACE "=" ";" parts "${entry}")
+    list(GET parts 1 path)
+    list(APPEND args "${entry}")
+    list(APPEND deps "${path}")
+  endforeach()
+  add_custom_command(
+    OUTPUT "${out_cpp}"
+    COMMAND zolva_embed_tool "${out_cpp}" "${ARG_NAMESPACE}" ${args}
+    DEPENDS zolva_embed_tool ${deps}
+    COMMENT "Embedding ${out_cpp}"
+    VERBATIM)
+endfunction()
