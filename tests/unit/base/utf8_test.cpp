@@ -14,12 +14,18 @@ TEST(Utf8, ReplacesEachMaximalInvalidSubpart) {
   const Case cases[] = {
       {"plain ASCII", "plain ASCII"},
       {"pranë-orës", "pranë-orës"},
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},             // outside the BMP
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},                   // never valid byte
-      {"\xE2\x82", "\xEF\xBF\xBD"},                         // truncated: one replacement
-      {"\xE2\x82" "A", "\xEF\xBF\xBD" "A"},
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate: three
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // overlong
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // outside the BMP
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},                         // never valid byte
+      {"\xE2\x82", "\xEF\xBF\xBD"},  // truncated: one replacement
+      {"\xE2\x82"
+       "A",
+       "\xEF\xBF\xBD"
+       "A"},
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // surrogate: three
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // overlong
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // > U+10FFFF
   };
   for (const auto& c : cases) {
