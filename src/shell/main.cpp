@@ -1,1 +1,20 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "config/asset_table.hpp"
+#include "config/config_bundle.hpp"
+#include "platform/gtk/gtk_platform.hpp"
+#include "shell/startup.hpp"
+
+int main() {
+  using namespace zolva;
+  const shell::StartupServices services{
+      .build_bundle =
+          [] {
+            const auto icon = platform::gtk::default_icon_size();
+            return config::build_config_bundle(config::embedded_assets(),
+                                               {icon.width, icon.height});
+          },
+      .make_platform = &platform::gtk::make_gtk_platform,
+  };
+  return shell::run_program(services, std::cerr);
+}

@@ -1,0 +1,151 @@
+#include "framework/app.hpp"
+
+#include <future>
+#include <iostream>
+
+#include "config/own_origin.hpp"
+#include "framework/app_folders.hpp"
+
+namespace zolva::framework {
+
+namespace {
+
+// "scheme://authority" of an address. Only the own origin's answers use it, to name the
+// page that may read them; custom schemes keep their host here, as the web view does.
+std::string first_origin(std::string_view url) {
+  const auto scheme_end = url.find("://");
+  if (scheme_end == std::string_view::npos) return "null";
+  const auto authority_end = url.find_first_of("/?#", scheme_end + 3);
+  return std::string(url.substr(0, authority_end));
+}
+
+platform::SchemeResponse to_platform(config::OwnOriginResponse answer) {
+  platform::SchemeResponse response{answer.status, {}, std::move(answer.body)};
+  for (auto& [name, value] : answer.headers) response.headers.push_back({name, value});
+  return response;
+}
+
+}  // namespace
+
+App::App(std::shared_ptr<const config::ConfigBundle> bundle,
+         std::unique_ptr<platform::Platform> platform, std::string invoke_key,
+         std::vector<std::unique_ptr<Plugin>> plugins, SetupHandler setup,
+         WindowEventHandler window_event)
+    : bundle_(std::move(bundle)),
+      platform_(std::move(platform)),
+      invoke_key_(std::move(invoke_key)),
+      plugins_(std::move(plugins)),
+      setup_(std::move(setup)),
+      window_event_(std::move(window_event)) {
+  register_own_origin();
+}
+
+void App::register_own_origin() {
+  platform_->register_scheme(
+      std::string(config::OWN_SCHEME),
+      [this](platform::SchemeRequest request, platform::SchemeResponder respond) {
+        std::string origin;
+        {
+          std::lock_guard lock(windows_mutex_);
+          auto found = first_origins_.find(request.window_label);
+          if (found != first_origins_.end()) origin = found->second;
+        }
+        respond(to_platform(config::answer_own_origin(bundle_->assets, request.uri, origin)));
+      });
+}
+
+base::Result<void> App::set_up_plugins() {
+  for (auto& plugin : plugins_) {
+    if (auto ready = plugin->setup(*this); !ready) return ready;
+  }
+  return {};
+}
+
+int App::run() {
+  return platform_->run([this] {
+    if (!setup_) return;
+    if (auto ready = setup_(*this); !ready) {
+      std::cerr << "Zolva: the set-up step failed: " << ready.error().text << '\n';
+      platform_->quit(101);
+    }
+  });
+}
+
+void App::exit(int exit_code) {
+  for (auto& plugin : plugins_) plugin->exit(*this);
+  platform_->quit(exit_code);
+}
+
+Plugin* App::plugin(std::string_view name) const {
+  for (const auto& plugin : plugins_) {
+    if (plugin->name() == name) return plugin.get();
+  }
+  return nullptr;
+}
+
+std::shared_ptr<platform::Window> App::window(std::string_view label) const {
+  std::lock_guard lock(windows_mutex_);
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+std::vector<std::shared_ptr<platform::Window>> App::windows() const {
+  std::lock_guard lock(windows_mutex_);
+  std::vector<std::shared_ptr<platform::Window>> all;
+  for (const auto& [label, window] : windows_) all.push_back(window);
+  return all;
+}
+
+base::Result<std::shared_ptr<platform::Window>> App::create_window(
+    platform::WindowOptions options) {
+  if (platform_->on_main_thread()) return create_window_here(std::move(options));
+  std::promise<base::Result<std::shared_ptr<platform::Window>>> created;
+  auto result = created.get_future();
+  platform_->post_to_main([this, &created, options = std::move(options)]() mutable {
+    created.set_value(create_window_here(std::move(options)));
+  });
+  return result.get();
+}
+
+base::Result<std::shared_ptr<platform::Window>> App::create_window_here(
+    platform::WindowOptions options) {
+  const std::string label = options.label;
+  {
+    std::lock_guard lock(windows_mutex_);
+    if (windows_.contains(label)) return base::fail("a window labelled `" + label + "` exists");
+    first_origins_[label] = first_origin(options.url);
+  }
+  options.icon = bundle_->program_icon;
+  if (auto profile = webview_profile_folder(*platform_, bundle_->record.identifier)) {
+    std::error_code ignored;
+    std::filesystem::create_directories(*profile, ignored);
+    options.profile_folder = *profile;
+  }
+  options.on_event = [this, label](platform::WindowEvent& event) { dispatch(label, event); };
+
+  auto window = platform_->create_window(std::move(options));
+  {
+    std::lock_guard lock(windows_mutex_);
+    if (!window) {
+      first_origins_.erase(label);
+      return window;
+    }
+    windows_[label] = *window;
+  }
+  for (auto& plugin : plugins_) plugin->window_created(*this, *window);
+  return window;
+}
+
+void App::dispatch(const std::string& label, platform::WindowEvent& event) {
+  auto window = this->window(label);
+  if (!window) return;
+  for (auto& plugin : plugins_) plugin->window_event(*this, *window, event);
+  if (window_event_) window_event_(*this, *window, event);
+  if (event.kind == platform::WindowEventKind::destroyed) {
+    std::lock_guard lock(windows_mutex_);
+    windows_.erase(label);
+    first_origins_.erase(label);
+  }
+}
+
+}  // namespace zolva::framework

@@ -1,0 +1,72 @@
+#pragma once
+// The application handle: the configuration, the platform, the windows and the plug-ins.
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "config/config_bundle.hpp"
+#include "framework/plugin.hpp"
+#include "platform/platform.hpp"
+
+namespace zolva::framework {
+
+using SetupHandler = std::function<base::Result<void>(App&)>;
+using WindowEventHandler =
+    std::function<void(App&, platform::Window&, platform::WindowEvent&)>;
+
+class App {
+ public:
+  App(std::shared_ptr<const config::ConfigBundle> bundle,
+      std::unique_ptr<platform::Platform> platform, std::string invoke_key,
+      std::vector<std::unique_ptr<Plugin>> plugins, SetupHandler setup,
+      WindowEventHandler window_event);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Main thread: sets every plug-in up, in registration order.
+  base::Result<void> set_up_plugins();
+
+  // Main thread: runs the event loop; the set-up step runs on its first event.
+  // Returns the exit code.
+  int run();
+
+  // Main thread: the orderly end: the plug-ins' exit steps, then the loop stops.
+  void exit(int exit_code);
+
+  // Any thread. Fills in what every window shares (icon, browser profile) and returns
+  // once the main thread has created the window.
+  base::Result<std::shared_ptr<platform::Window>> create_window(platform::WindowOptions options);
+
+  // Any thread.
+  std::shared_ptr<platform::Window> window(std::string_view label) const;
+  std::vector<std::shared_ptr<platform::Window>> windows() const;
+
+  const config::ConfigBundle& config() const { return *bundle_; }
+  platform::Platform& platform() { return *platform_; }
+  const platform::Platform& platform() const { return *platform_; }
+  const std::string& invoke_key() const { return invoke_key_; }
+  Plugin* plugin(std::string_view name) const;
+
+ private:
+  base::Result<std::shared_ptr<platform::Window>> create_window_here(
+      platform::WindowOptions options);
+  void dispatch(const std::string& label, platform::WindowEvent& event);
+  void register_own_origin();
+
+  std::shared_ptr<const config::ConfigBundle> bundle_;
+  std::unique_ptr<platform::Platform> platform_;
+  std::string invoke_key_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  SetupHandler setup_;
+  WindowEventHandler window_event_;
+
+  mutable std::mutex windows_mutex_;
+  std::map<std::string, std::shared_ptr<platform::Window>, std::less<>> windows_;
+  // The origin each window was first opened on: own-origin answers name it.
+  std::map<std::string, std::string, std::less<>> first_origins_;
+};
+
+}  // namespace zolva::framework

@@ -1,0 +1,158 @@
+#include "platform/gtk/gtk_platform.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <deque>
+#include <map>
+#include <thread>
+#include <utility>
+
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/uri_scheme.hpp"
+#include "platform/gtk/web_window.hpp"
+
+namespace zolva::platform::gtk {
+
+namespace {
+
+using Task = std::function<void()>;
+
+gboolean run_task(gpointer task) {
+  (*static_cast<Task*>(task))();
+  return G_SOURCE_REMOVE;
+}
+
+void delete_task(gpointer task) { delete static_cast<Task*>(task); }
+
+std::optional<std::filesystem::path> non_empty(const char* path) {
+  if (path == nullptr || *path == '\0') return std::nullopt;
+  return std::filesystem::path(path);
+}
+
+Rect physical(const GdkRectangle& logical, int scale) {
+  return Rect{{logical.x * scale, logical.y * scale},
+              {static_cast<std::uint32_t>(logical.width * scale),
+               static_cast<std::uint32_t>(logical.height * scale)}};
+}
+
+class GtkPlatform final : public Platform {
+ public:
+  GtkPlatform() : main_thread_(std::this_thread::get_id()) {}
+
+  int run(std::function<void()> started) override {
+    post_to_main(std::move(started));
+    if (!quit_requested_) gtk_main();
+    return exit_code_;
+  }
+
+  void quit(int exit_code) override {
+    exit_code_ = exit_code;
+    quit_requested_ = true;
+    if (gtk_main_level() > 0) gtk_main_quit();
+  }
+
+  void post_to_main(std::function<void()> task) override {
+    g_idle_add_full(G_PRIORITY_DEFAULT, &run_task, new Task(std::move(task)), &delete_task);
+  }
+
+  bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+
+  void register_scheme(const std::string& scheme, SchemeHandler handler) override {
+    schemes_.emplace_back(scheme, std::move(handler));
+  }
+
+  Result<std::shared_ptr<Window>> create_window(WindowOptions options) override {
+    WebKitWebContext* context = context_for(options.profile_folder);
+    return std::shared_ptr<Window>(WebWindow::create(std::move(options), context));
+  }
+
+  std::vector<Monitor> monitors() const override {
+    std::vector<Monitor> result;
+    GdkDisplay* display = gdk_display_get_default();
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i) {
+      GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+      const int scale = gdk_monitor_get_scale_factor(monitor);
+      GdkRectangle geometry, workarea;
+      gdk_monitor_get_geometry(monitor, &geometry);
+      gdk_monitor_get_workarea(monitor, &workarea);
+      const char* model = gdk_monitor_get_model(monitor);
+      result.push_back({model ? model : "", physical(geometry, scale), physical(workarea, scale),
+                        static_cast<double>(scale)});
+    }
+    return result;
+  }
+
+  Size icon_size() const override { return default_icon_size(); }
+
+  std::optional<std::filesystem::path> known_folder(KnownFolder folder) const override {
+    switch (folder) {
+      case KnownFolder::config_home:
+        return non_empty(g_get_user_config_dir());
+      case KnownFolder::data_home:
+        return non_empty(g_get_user_data_dir());
+      case KnownFolder::downloads:
+        return non_empty(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD));
+      case KnownFolder::runtime:
+        return non_empty(g_get_user_runtime_dir());
+      case KnownFolder::temporary:
+        return non_empty(g_get_tmp_dir());
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // One web context per profile folder, so every web view of a profile shares its
+  // cookies and storage.
+  WebKitWebContext* context_for(const std::filesystem::path& folder) {
+    auto found = contexts_.find(folder);
+    if (found != contexts_.end()) return found->second.get();
+    const std::string data = folder.string();
+    const std::string cache = (folder / "cache").string();
+    GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    GObjectPtr<WebKitWebContext> context(
+        webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    register_schemes(context.get());
+    return contexts_.emplace(folder, std::move(context)).first->second.get();
+  }
+
+  void register_schemes(WebKitWebContext* context) {
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    for (auto& [scheme, handler] : schemes_) {
+      webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+      webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+      auto* bound = new std::pair<SchemeHandler*, Platform*>(&handler, this);
+      webkit_web_context_register_uri_scheme(
+          context, scheme.c_str(),
+          [](WebKitURISchemeRequest* request, gpointer data) {
+            auto [scheme_handler, platform] =
+                *static_cast<std::pair<SchemeHandler*, Platform*>*>(data);
+            serve_scheme_request(request, *scheme_handler, *platform);
+          },
+          bound, [](gpointer data) { delete static_cast<std::pair<SchemeHandler*, Platform*>*>(data); });
+    }
+  }
+
+  std::thread::id main_thread_;
+  int exit_code_ = 0;
+  bool quit_requested_ = false;
+  // A deque keeps the handlers' addresses, which the web contexts hold, stable.
+  std::deque<std::pair<std::string, SchemeHandler>> schemes_;
+  std::map<std::filesystem::path, GObjectPtr<WebKitWebContext>> contexts_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Platform>> make_gtk_platform() {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    return base::fail(std::string("cannot open display: ") + (display ? display : ""));
+  }
+  return std::unique_ptr<Platform>(new GtkPlatform());
+}
+
+Size default_icon_size() { return {32, 32}; }
+
+}  // namespace zolva::platform::gtk

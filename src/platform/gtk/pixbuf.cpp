@@ -1,0 +1,27 @@
+#include "platform/gtk/pixbuf.hpp"
+
+namespace zolva::platform::gtk {
+
+GObjectPtr<GdkPixbuf> pixbuf_from(const Image& image) {
+  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+  GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(
+      bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+      static_cast<int>(image.height), static_cast<int>(image.width * 4)));
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+GObjectPtr<GdkPixbuf> with_overlay(const GObjectPtr<GdkPixbuf>& icon, const Image& overlay) {
+  GObjectPtr<GdkPixbuf> result(gdk_pixbuf_copy(icon.get()));
+  const int width = gdk_pixbuf_get_width(result.get());
+  const int height = gdk_pixbuf_get_height(result.get());
+  const int side = std::max(1, std::min(width, height) / 2);
+  const auto source = pixbuf_from(overlay);
+  const double scale_x = static_cast<double>(side) / overlay.width;
+  const double scale_y = static_cast<double>(side) / overlay.height;
+  gdk_pixbuf_composite(source.get(), result.get(), width - side, height - side, side, side,
+                       width - side, height - side, scale_x, scale_y, GDK_INTERP_BILINEAR, 255);
+  return result;
+}
+
+}  // namespace zolva::platform::gtk

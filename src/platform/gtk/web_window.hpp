@@ -1,0 +1,80 @@
+#pragma once
+// A GTK window holding one WebKit web view.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace zolva::platform::gtk {
+
+class WebWindow final : public Window, public std::enable_shared_from_this<WebWindow> {
+ public:
+  // Main thread. `context` carries the schemes and the browser profile.
+  static std::shared_ptr<WebWindow> create(WindowOptions options, WebKitWebContext* context);
+  ~WebWindow() override;
+
+  const std::string& label() const override { return options_.label; }
+
+  Result<void> show() override;
+  Result<void> hide() override;
+  Result<void> focus() override;
+  Result<void> unminimize() override;
+  Result<void> maximize() override;
+  Result<void> set_fullscreen(bool on) override;
+  Result<void> set_decorations(bool on) override;
+  Result<void> set_inner_size(Size physical) override;
+  Result<void> set_outer_position(Position physical) override;
+  Result<void> centre() override;
+  Result<void> set_overlay(const std::optional<Image>& overlay) override;
+  Result<void> request_attention() override;
+  Result<void> close() override;
+
+  Result<bool> is_visible() const override;
+  Result<bool> is_focused() const override;
+  Result<bool> is_minimized() const override;
+  Result<bool> is_maximized() const override;
+  Result<bool> is_fullscreen() const override;
+  Result<bool> is_decorated() const override;
+  Result<Size> inner_size() const override;
+  Result<Position> outer_position() const override;
+  Result<double> scale_factor() const override;
+  std::string url() const override;
+
+  void evaluate_script(const std::string& source) override;
+
+ private:
+  explicit WebWindow(WindowOptions options);
+  void build(WebKitWebContext* context);
+  void connect_window_signals();
+  void connect_web_view_signals();
+  Result<void> alive() const;
+  void emit(WindowEvent& event);
+  void emit(WindowEvent&& event) { emit(event); }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
+  static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static void on_scale_changed(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                   gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+
+  WindowOptions options_;
+  GtkWidget* window_ = nullptr;  // owned by GTK until destroyed
+  WebKitWebView* web_view_ = nullptr;
+  GdkWindowState state_ = GdkWindowState(0);
+  Position last_position_{};
+  Size last_size_{};
+};
+
+// The label of the window holding `web_view`, or "" when it is not one of ours.
+std::string label_of(WebKitWebView* web_view);
+
+}  // namespace zolva::platform::gtk

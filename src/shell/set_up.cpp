@@ -1,0 +1,34 @@
+#include "shell/set_up.hpp"
+
+#include <filesystem>
+
+#include "framework/app_folders.hpp"
+#include "shell/windows.hpp"
+
+namespace zolva::shell {
+
+namespace {
+
+// Whether a window-state file exists at all, whatever it holds.
+bool saved_state_exists(const framework::App& app) {
+  auto folder = framework::app_data_folder(app.platform(), app.config().record.identifier);
+  if (!folder) return false;
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::status(*folder / ".window-state.json", error));
+}
+
+base::Result<void> set_up_main_window(framework::App& app) {
+  auto main = build_window(app, std::string(kMainWindow), OwnPage{"index.html"});
+  if (!main) return std::unexpected(main.error());
+  const bool restored = saved_state_exists(app);
+  if (!restored) (void)(*main)->maximize();
+  (void)(*main)->show();
+  (void)(*main)->focus();
+  return {};
+}
+
+}  // namespace
+
+base::Result<void> set_up_shell(framework::App& app) { return set_up_main_window(app); }
+
+}  // namespace zolva::shell

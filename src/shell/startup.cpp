@@ -1,0 +1,43 @@
+#include "shell/startup.hpp"
+
+#include "shell/config_thread.hpp"
+#include "shell/plugins.hpp"
+#include "shell/set_up.hpp"
+
+namespace zolva::shell {
+
+namespace {
+
+constexpr int kStartFailed = 101;
+
+void report(std::ostream& errors, const ConfigThreadFailure& failure) {
+  if (failure.kind == ConfigThreadFailure::Kind::not_started) {
+    errors << "unable to create thread with 8MiB stack: " << failure.text << '\n';
+    return;
+  }
+  errors << "thread 'config bundle creation' failed: " << failure.text << '\n'
+         << "the generated configuration failed during its creation\n";
+}
+
+}  // namespace
+
+int run_program(const StartupServices& services, std::ostream& errors) {
+  framework::Builder builder;
+  for (auto& plugin : make_plugins()) builder.plugin(std::move(plugin));
+  builder.setup(&set_up_shell);
+
+  auto bundle = build_on_config_thread(services.build_bundle);
+  if (!bundle) {
+    report(errors, bundle.error());
+    return kStartFailed;
+  }
+  auto app = std::move(builder).build(
+      std::make_shared<const config::ConfigBundle>(std::move(*bundle)), services.make_platform);
+  if (!app) {
+    errors << "Zolva nuk u hap: " << app.error().text << '\n';
+    return kStartFailed;
+  }
+  return (*app)->run();
+}
+
+}  // namespace zolva::shell
