@@ -8,7 +8,15 @@ namespace zolva::base {
 
 // The URL standard's encode sets. Each holds the C0 controls, DEL and every non-ASCII byte,
 // plus the ASCII characters its name stands for; `component` is what encodeURIComponent uses.
-enum class PercentEncodeSet { c0_control, fragment, query, special_query, path, userinfo, component };
+enum class PercentEncodeSet {
+  c0_control,
+  fragment,
+  query,
+  special_query,
+  path,
+  userinfo,
+  component
+};
 
 // Appends `bytes` to `out`, encoding the bytes in `set`. Encoding UTF-8 text byte by byte
 // gives the same result as encoding each code point's UTF-8 form.
