@@ -83,6 +83,21 @@ Plugin* App::plugin(std::string_view name) const {
   return nullptr;
 }
 
+base::Result<void> App::add_tray_item(std::string id, std::unique_ptr<platform::TrayItem> item) {
+  if (tray_items_.contains(id)) return base::fail("a tray item with the id `" + id + "` exists");
+  tray_items_.emplace(std::move(id), std::move(item));
+  return {};
+}
+
+platform::TrayItem* App::tray_item(std::string_view id) const {
+  auto found = tray_items_.find(id);
+  return found == tray_items_.end() ? nullptr : found->second.get();
+}
+
+void App::remove_tray_item(std::string_view id) {
+  if (auto found = tray_items_.find(id); found != tray_items_.end()) tray_items_.erase(found);
+}
+
 std::shared_ptr<platform::Window> App::window(std::string_view label) const {
   std::lock_guard lock(windows_mutex_);
   auto found = windows_.find(label);

@@ -44,6 +44,11 @@ class App {
   std::shared_ptr<platform::Window> window(std::string_view label) const;
   std::vector<std::shared_ptr<platform::Window>> windows() const;
 
+  // Main thread: the notification-area items by id; "zolva" is the shell's own.
+  base::Result<void> add_tray_item(std::string id, std::unique_ptr<platform::TrayItem> item);
+  platform::TrayItem* tray_item(std::string_view id) const;
+  void remove_tray_item(std::string_view id);
+
   const config::ConfigBundle& config() const { return *bundle_; }
   platform::Platform& platform() { return *platform_; }
   const platform::Platform& platform() const { return *platform_; }
@@ -67,6 +72,7 @@ class App {
   std::map<std::string, std::shared_ptr<platform::Window>, std::less<>> windows_;
   // The origin each window was first opened on: own-origin answers name it.
   std::map<std::string, std::string, std::less<>> first_origins_;
+  std::map<std::string, std::unique_ptr<platform::TrayItem>, std::less<>> tray_items_;
 };
 
 }  // namespace zolva::framework

@@ -5,182 +5,38 @@
 //
 // Threads: unless a member says otherwise, call it on the main thread, the one that
 // runs `Platform::run`. Callbacks given to the platform are called on the main thread.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.hpp"
-#include "base/rgba_image.hpp"
+#include "platform/tray.hpp"
+#include "platform/window.hpp"
 
 namespace zolva::platform {
 
-using base::Result;
-
-struct Size {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
-struct Position {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  friend bool operator==(const Position&, const Position&) = default;
-};
-
-struct Rect {
-  Position position;
-  Size size;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// A display; `rect` is in physical pixels of the virtual screen.
-struct Monitor {
-  std::string name;
-  Rect rect;
-  Rect work_area;
-  double scale_factor = 1.0;
-};
-
-struct Colour {
-  std::uint8_t red = 0, green = 0, blue = 0, alpha = 0xFF;
-};
-
-using Image = base::RgbaImage;
-
-struct Header {
-  std::string name;
-  std::string value;
-};
-
-// A request for one of the program's own URI schemes.
-struct SchemeRequest {
-  std::string uri;
-  std::string method;
-  std::vector<Header> headers;
-  std::vector<std::uint8_t> body;
-  std::string window_label;  // the window whose web view asked
-};
-
-struct SchemeResponse {
-  int status = 200;
-  std::vector<Header> headers;
-  std::vector<std::uint8_t> body;
-};
-
-// Called exactly once per request, from any thread.
-using SchemeResponder = std::function<void(SchemeResponse)>;
-using SchemeHandler = std::function<void(SchemeRequest, SchemeResponder)>;
-
-// A script run at the start of every document, before the document's own scripts.
-struct UserScript {
-  std::string source;
-  bool top_frame_only = true;
-};
-
-enum class NavigationDecision { allow, cancel };
-
-struct DownloadStart {
-  std::string url;
-  std::string proposed_path;  // may be empty when the web view proposes nothing
-};
-
-struct DownloadEnd {
-  std::string url;
-  std::optional<std::string> path;
-  bool success = false;
-};
-
-// What a web view asks of the program; each member may be left empty.
-struct WebViewHandlers {
-  std::function<NavigationDecision(const std::string& url)> navigation;
-  // The web view never opens a window itself: every request is refused after this call.
-  std::function<void(const std::string& url)> new_window;
-  // Answers the destination path; the proposed one to keep it.
-  std::function<std::string(const DownloadStart&)> download_started;
-  std::function<void(const DownloadEnd&)> download_finished;
-  // A message a page posted to the native message channel, with the page's address.
-  std::function<void(const std::string& message, const std::string& page_url)> script_message;
-};
-
-enum class WindowEventKind {
-  close_requested,
-  destroyed,
-  moved,
-  resized,
-  focused,
-  blurred,
-  scale_changed,
-  theme_changed,
-};
-
-struct WindowEvent {
-  WindowEventKind kind;
-  Position position;  // moved: the new outer position (physical)
-  Size size;          // resized: the new inner size (physical)
-  bool prevent_close = false;  // close_requested: set to keep the window
-};
-
-struct WindowOptions {
-  std::string label;
-  std::string title;
-  std::string url;
-  Size inner_size;      // logical pixels
-  Size min_inner_size;  // logical pixels
-  bool visible = false;
-  bool centred = true;
-  Colour background;
-  std::optional<Image> icon;
-  std::filesystem::path profile_folder;  // browser data shared by every web view using it
-  std::vector<UserScript> user_scripts;
-  WebViewHandlers handlers;
-  std::function<void(WindowEvent&)> on_event;
-};
-
-// A top-level window holding one web view. Queries and changes fail with the
-// platform's text when the window is gone.
-class Window {
- public:
-  virtual ~Window() = default;
-
-  virtual const std::string& label() const = 0;
-
-  virtual Result<void> show() = 0;
-  virtual Result<void> hide() = 0;
-  virtual Result<void> focus() = 0;
-  virtual Result<void> unminimize() = 0;
-  virtual Result<void> maximize() = 0;
-  virtual Result<void> set_fullscreen(bool on) = 0;
-  virtual Result<void> set_decorations(bool on) = 0;
-  virtual Result<void> set_inner_size(Size physical) = 0;
-  virtual Result<void> set_outer_position(Position physical) = 0;
-  virtual Result<void> centre() = 0;
-  // Draws `overlay` over the window icon's lower-right corner; none removes it.
-  virtual Result<void> set_overlay(const std::optional<Image>& overlay) = 0;
-  // Marks the window as wanting attention until it gains the focus.
-  virtual Result<void> request_attention() = 0;
-  virtual Result<void> close() = 0;
-
-  virtual Result<bool> is_visible() const = 0;
-  virtual Result<bool> is_focused() const = 0;
-  virtual Result<bool> is_minimized() const = 0;
-  virtual Result<bool> is_maximized() const = 0;
-  virtual Result<bool> is_fullscreen() const = 0;
-  virtual Result<bool> is_decorated() const = 0;
-  virtual Result<Size> inner_size() const = 0;      // physical
-  virtual Result<Position> outer_position() const = 0;  // physical
-  virtual Result<double> scale_factor() const = 0;
-  virtual std::string url() const = 0;
-
-  // Runs a script in the web view's current top-level document.
-  virtual void evaluate_script(const std::string& source) = 0;
-};
-
 enum class KnownFolder { config_home, data_home, downloads, runtime, temporary };
+
+struct Notification {
+  std::string app_identifier;
+  std::string title;
+  std::string body;
+  bool silent = true;
+};
+
+// Held by the first copy for as long as it runs.
+class InstanceClaim {
+ public:
+  virtual ~InstanceClaim() = default;
+};
+
+enum class HandoverOutcome { no_endpoint, delivered, no_answer };
 
 class Platform {
  public:
@@ -206,6 +62,49 @@ class Platform {
 
   // Any thread.
   virtual std::optional<std::filesystem::path> known_folder(KnownFolder folder) const = 0;
+
+  // The operating system's and the processor's names ("linux", "x86_64").
+  virtual std::string os_name() const = 0;
+  virtual std::string arch() const = 0;
+
+  // --- the notification area ----------------------------------------------------------
+  // The item exists even while no desktop shows one; it appears when one starts.
+  virtual Result<std::unique_ptr<TrayItem>> create_tray_item(TrayOptions options) = 0;
+
+  // --- desktop notifications ------------------------------------------------------------
+  // Shows a notification sent by `notification.app_identifier`; answers its id.
+  virtual Result<std::uint32_t> show_notification(const Notification& notification) = 0;
+  // `activated` receives the id of a notification the user clicked.
+  virtual void set_notification_handler(std::function<void(std::uint32_t id)> activated) = 0;
+
+  // The unread count for docks that show one on the program's launcher; 0 hides it.
+  virtual Result<void> set_launcher_count(const std::string& app_identifier,
+                                          std::uint32_t count) = 0;
+
+  // --- the system's default programs -------------------------------------------------------
+  virtual Result<void> open_uri(const std::string& uri) = 0;
+  virtual Result<void> open_path(const std::filesystem::path& path) = 0;
+  // Whether the file's type can run code (programs, scripts, desktop entries).
+  virtual bool is_dangerous_file(const std::filesystem::path& path) const = 0;
+
+  // --- one running copy ---------------------------------------------------------------
+  // Claims the lock `lock_name` and listens on `endpoint_name`; `on_message` gets each
+  // hand-over (kind, data) on the main thread and is answered TRUE. None when another
+  // copy holds the lock.
+  virtual Result<std::unique_ptr<InstanceClaim>> claim_instance(
+      const std::string& lock_name, const std::string& endpoint_name,
+      std::function<void(std::uint32_t kind, std::string data)> on_message) = 0;
+  // Any thread. Sends one hand-over to the copy listening on `endpoint_name` and waits up
+  // to `timeout` for its answer.
+  virtual HandoverOutcome send_handover(const std::string& endpoint_name, std::uint32_t kind,
+                                        std::string_view data,
+                                        std::chrono::milliseconds timeout) = 0;
+
+  // --- installers ---------------------------------------------------------------------------
+  // Any thread. Starts `program` with `parameters` (joined by blanks); answers a code
+  // above 32 when it runs, else the failure code of the shell's start call (0, 2, 3, 5,
+  // 8, 11, 26-32, ...).
+  virtual int start_installer(const std::string& program, const std::string& parameters) = 0;
 };
 
 }  // namespace zolva::platform

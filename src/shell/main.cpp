@@ -5,7 +5,7 @@
 #include "platform/gtk/gtk_platform.hpp"
 #include "shell/startup.hpp"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace zolva;
   const shell::StartupServices services{
       .build_bundle =
@@ -15,6 +15,7 @@ int main() {
                                                {icon.width, icon.height});
           },
       .make_platform = &platform::gtk::make_gtk_platform,
+      .command_line = {argv, argv + argc},
   };
   return shell::run_program(services, std::cerr);
 }

@@ -1,6 +1,11 @@
 #include "shell/plugins.hpp"
 
+#include <cstdlib>
 #include <string>
+
+#include "shell/single_instance_plugin.hpp"
+#include "shell/window_state_plugin.hpp"
+#include "shell/windows.hpp"
 
 namespace zolva::shell {
 
@@ -18,9 +23,14 @@ class ReservedPlugin final : public framework::Plugin {
 
 }  // namespace
 
-std::vector<std::unique_ptr<framework::Plugin>> make_plugins() {
+std::vector<std::unique_ptr<framework::Plugin>> make_plugins(
+    const std::vector<std::string>& command_line) {
   std::vector<std::unique_ptr<framework::Plugin>> plugins;
-  for (const char* name : {"single-instance", "window-state", "notification", "opener", "updater"}) {
+  plugins.push_back(std::make_unique<SingleInstancePlugin>(&handle_second_instance, command_line,
+                                                           [](int code) { std::exit(code); }));
+  plugins.push_back(std::make_unique<WindowStatePlugin>(
+      StateFlags::ALL, std::set<std::string, std::less<>>{std::string(kMainWindow)}));
+  for (const char* name : {"notification", "opener", "updater"}) {
     plugins.push_back(std::make_unique<ReservedPlugin>(name));
   }
   return plugins;

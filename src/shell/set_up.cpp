@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "framework/app_folders.hpp"
+#include "shell/tray.hpp"
+#include "shell/window_state_plugin.hpp"
 #include "shell/windows.hpp"
 
 namespace zolva::shell {
@@ -14,14 +16,18 @@ bool saved_state_exists(const framework::App& app) {
   auto folder = framework::app_data_folder(app.platform(), app.config().record.identifier);
   if (!folder) return false;
   std::error_code error;
-  return std::filesystem::exists(std::filesystem::status(*folder / ".window-state.json", error));
+  return std::filesystem::exists(std::filesystem::status(*folder / kWindowStateFileName, error));
 }
 
 base::Result<void> set_up_main_window(framework::App& app) {
   auto main = build_window(app, std::string(kMainWindow), OwnPage{"index.html"});
   if (!main) return std::unexpected(main.error());
-  const bool restored = saved_state_exists(app);
-  if (!restored) (void)(*main)->maximize();
+  const bool saved = saved_state_exists(app);
+  if (auto* window_state = dynamic_cast<WindowStatePlugin*>(app.plugin(WindowStatePlugin::kName))) {
+    // The shell shows "main" itself, so everything but visibility.
+    (void)window_state->restore(app, **main, StateFlags::ALL & ~StateFlags::VISIBLE);
+  }
+  if (!saved) (void)(*main)->maximize();
   (void)(*main)->show();
   (void)(*main)->focus();
   return {};
@@ -29,6 +35,9 @@ base::Result<void> set_up_main_window(framework::App& app) {
 
 }  // namespace
 
-base::Result<void> set_up_shell(framework::App& app) { return set_up_main_window(app); }
+base::Result<void> set_up_shell(framework::App& app) {
+  if (auto main = set_up_main_window(app); !main) return main;
+  return set_up_tray(app);
+}
 
 }  // namespace zolva::shell

@@ -1,5 +1,6 @@
 #include "shell/startup.hpp"
 
+#include "shell/close_to_tray.hpp"
 #include "shell/config_thread.hpp"
 #include "shell/plugins.hpp"
 #include "shell/set_up.hpp"
@@ -23,8 +24,8 @@ void report(std::ostream& errors, const ConfigThreadFailure& failure) {
 
 int run_program(const StartupServices& services, std::ostream& errors) {
   framework::Builder builder;
-  for (auto& plugin : make_plugins()) builder.plugin(std::move(plugin));
-  builder.setup(&set_up_shell);
+  for (auto& plugin : make_plugins(services.command_line)) builder.plugin(std::move(plugin));
+  builder.setup(&set_up_shell).window_event_handler(&handle_window_event);
 
   auto bundle = build_on_config_thread(services.build_bundle);
   if (!bundle) {

@@ -2,6 +2,8 @@
 // From the start of the process to the running event loop, and every way it ends.
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "base/result.hpp"
 #include "config/config_bundle.hpp"
@@ -13,6 +15,7 @@ namespace zolva::shell {
 struct StartupServices {
   std::function<base::Result<config::ConfigBundle>()> build_bundle;
   framework::PlatformFactory make_platform;
+  std::vector<std::string> command_line;  // program path first
 };
 
 // Main thread. Returns the process's exit code; start-up failures are reported on `errors`.
