@@ -7,8 +7,8 @@ build=(g++ cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbr
        libpng-dev libsodium-dev nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libzip-dev
        libgtest-dev libgmock-dev libbenchmark-dev)
 headless=(xvfb xauth openbox x11-utils xdotool imagemagick)
-testing=(wmctrl dbus dbus-x11 python3 python3-gi gir1.2-glib-2.0 minisign openssl
-         ca-certificates desktop-file-utils nodejs)
+testing=(wmctrl dbus libglib2.0-bin python3 python3-gi gir1.2-glib-2.0 minisign openssl
+         ca-certificates nodejs)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${headless[@]}") ;;

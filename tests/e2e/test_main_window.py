@@ -1,0 +1,53 @@
+"""The main window as the desktop sees it: maximized on a first run, at its built size when a
+window-state file exists, and a clear failure when there is no display."""
+
+import unittest
+
+from desktop import Desktop, Geometry
+from waiting import wait_for_value, wait_until
+
+MAXIMIZED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+BUILT_SIZE = (1360, 860)
+SCREEN_SIZE = (1920, 1080)
+START_FAILURE_EXIT_CODE = 101
+
+
+class MainWindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = cls.enterClassContext(Desktop())
+
+    def setUp(self):
+        self.desktop.clear_program_files()
+        self.addCleanup(self.desktop.stop_programs)
+
+    def test_first_run_opens_maximized(self):
+        self.desktop.start_program()
+        wid = self.desktop.wait_for_window()
+        wait_until(lambda: MAXIMIZED <= self.desktop.window_state(wid), 10, "a maximized window")
+        self.assertEqual(self.desktop.geometry(wid).width, SCREEN_SIZE[0])
+
+    def test_existing_state_file_keeps_window_at_built_size(self):
+        for content in ("{}", "not a window state"):
+            with self.subTest(content=content):
+                self.desktop.stop_programs()
+                self.desktop.app_config_dir.mkdir(parents=True, exist_ok=True)
+                (self.desktop.app_config_dir / ".window-state.json").write_text(content)
+                self.desktop.start_program()
+                wid = self.desktop.wait_for_window()
+                wait_for_value(lambda: _size(self.desktop.geometry(wid)), BUILT_SIZE, 10,
+                               "the window's built size")
+                self.assertFalse(MAXIMIZED & self.desktop.window_state(wid))
+
+    def test_no_display_is_a_start_failure(self):
+        for display in (None, ":4711", "not-a-display"):
+            with self.subTest(display=display):
+                program = self.desktop.start_program(extra_env={"DISPLAY": display})
+                self.assertEqual(program.wait(timeout=20), START_FAILURE_EXIT_CODE)
+                self.assertTrue(program.stderr_text().startswith("Zolva nuk u hap: "),
+                                program.stderr_text())
+                self.assertEqual(self.desktop.find_windows(visible=False), [])
+
+
+def _size(geometry: Geometry):
+    return geometry.width, geometry.height
