@@ -8,7 +8,17 @@
 #include <thread>
 #include <utility>
 
+#include "platform/gtk/dangerous_file.hpp"
+#include "platform/gtk/glib_handles.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/handover_sender.hpp"
+#include "platform/gtk/installer_start.hpp"
+#include "platform/gtk/instance_endpoint.hpp"
+#include "platform/gtk/launcher_entry.hpp"
+#include "platform/gtk/notifier.hpp"
+#include "platform/gtk/system_handlers.hpp"
+#include "platform/gtk/system_names.hpp"
+#include "platform/gtk/tray_item.hpp"
 #include "platform/gtk/uri_scheme.hpp"
 #include "platform/gtk/web_window.hpp"
 
@@ -23,7 +33,9 @@ gboolean run_task(gpointer task) {
   return G_SOURCE_REMOVE;
 }
 
-void delete_task(gpointer task) { delete static_cast<Task*>(task); }
+void delete_task(gpointer task) {
+  delete static_cast<Task*>(task);
+}
 
 std::optional<std::filesystem::path> non_empty(const char* path) {
   if (path == nullptr || *path == '\0') return std::nullopt;
@@ -102,7 +114,78 @@ class GtkPlatform final : public Platform {
     return std::nullopt;
   }
 
+  std::string os_name() const override { return gtk::os_name(); }
+  std::string arch() const override { return arch_name(); }
+
+  Result<std::unique_ptr<TrayItem>> create_tray_item(TrayOptions options) override {
+    return create_status_notifier_item(std::move(options));
+  }
+
+  Result<std::uint32_t> show_notification(const Notification& notification) override {
+    auto found = notifier();
+    if (!found) return std::unexpected(found.error());
+    return (*found)->show(notification);
+  }
+
+  void set_notification_handler(std::function<void(std::uint32_t id)> activated) override {
+    notification_handler_ = std::move(activated);
+    if (notifier_) notifier_->set_handler(notification_handler_);
+  }
+
+  Result<void> set_launcher_count(const std::string& app_identifier, std::uint32_t count) override {
+    auto bus = session_bus();
+    if (!bus) return std::unexpected(bus.error());
+    return announce_launcher_count(*bus, app_identifier, count);
+  }
+
+  Result<void> open_uri(const std::string& uri) override { return open_with_default_handler(uri); }
+
+  Result<void> open_path(const std::filesystem::path& path) override {
+    return open_file_with_default_handler(path);
+  }
+
+  bool is_dangerous_file(const std::filesystem::path& path) const override {
+    return is_runnable_file(path);
+  }
+
+  Result<std::unique_ptr<InstanceClaim>> claim_instance(
+      const std::string& lock_name, const std::string& endpoint_name,
+      std::function<void(std::uint32_t kind, std::string data)> on_message) override {
+    return claim_instance_endpoint(lock_name, endpoint_name, std::move(on_message));
+  }
+
+  HandoverOutcome send_handover(const std::string& endpoint_name, std::uint32_t kind,
+                                std::string_view data, std::chrono::milliseconds timeout) override {
+    return send_handover_to(endpoint_name, kind, data, timeout);
+  }
+
+  int start_installer(const std::string& program, const std::string& parameters) override {
+    return start_installer_program(program, parameters);
+  }
+
  private:
+  Result<GDBusConnection*> session_bus() {
+    if (!session_bus_) {
+      GlibError error;
+      session_bus_ =
+          GObjectPtr<GDBusConnection>(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+      if (!session_bus_) return base::fail("no session bus: " + error.message());
+      // The desktop's bus may restart; the program goes on without it.
+      g_dbus_connection_set_exit_on_close(session_bus_.get(), FALSE);
+    }
+    return session_bus_.get();
+  }
+
+  Result<Notifier*> notifier() {
+    if (!notifier_) {
+      auto bus = session_bus();
+      if (!bus) return std::unexpected(bus.error());
+      notifier_ = std::make_unique<Notifier>(session_bus_);
+      notifier_->set_handler(notification_handler_);
+    }
+    return notifier_.get();
+  }
+
   // One web context per profile folder, so every web view of a profile shares its
   // cookies and storage.
   WebKitWebContext* context_for(const std::filesystem::path& folder) {
@@ -131,7 +214,8 @@ class GtkPlatform final : public Platform {
                 *static_cast<std::pair<SchemeHandler*, Platform*>*>(data);
             serve_scheme_request(request, *scheme_handler, *platform);
           },
-          bound, [](gpointer data) { delete static_cast<std::pair<SchemeHandler*, Platform*>*>(data); });
+          bound,
+          [](gpointer data) { delete static_cast<std::pair<SchemeHandler*, Platform*>*>(data); });
     }
   }
 
@@ -141,6 +225,9 @@ class GtkPlatform final : public Platform {
   // A deque keeps the handlers' addresses, which the web contexts hold, stable.
   std::deque<std::pair<std::string, SchemeHandler>> schemes_;
   std::map<std::filesystem::path, GObjectPtr<WebKitWebContext>> contexts_;
+  GObjectPtr<GDBusConnection> session_bus_;
+  std::function<void(std::uint32_t id)> notification_handler_;
+  std::unique_ptr<Notifier> notifier_;
 };
 
 }  // namespace
@@ -153,6 +240,8 @@ Result<std::unique_ptr<Platform>> make_gtk_platform() {
   return std::unique_ptr<Platform>(new GtkPlatform());
 }
 
-Size default_icon_size() { return {32, 32}; }
+Size default_icon_size() {
+  return {32, 32};
+}
 
 }  // namespace zolva::platform::gtk

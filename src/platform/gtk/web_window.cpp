@@ -46,9 +46,13 @@ std::uint32_t scaled(std::uint32_t logical, int scale) {
 
 }  // namespace
 
+const WebWindow* window_of(WebKitWebView* web_view) {
+  if (web_view == nullptr) return nullptr;
+  return static_cast<const WebWindow*>(g_object_get_data(G_OBJECT(web_view), kWindowKey));
+}
+
 std::string label_of(WebKitWebView* web_view) {
-  if (web_view == nullptr) return {};
-  auto* window = static_cast<WebWindow*>(g_object_get_data(G_OBJECT(web_view), kWindowKey));
+  const WebWindow* window = window_of(web_view);
   return window ? window->label() : std::string();
 }
 

@@ -45,6 +45,8 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
 
   void evaluate_script(const std::string& source) override;
 
+  const WebViewHandlers& handlers() const { return options_.handlers; }
+
  private:
   explicit WebWindow(WindowOptions options);
   void build(WebKitWebContext* context);
@@ -73,6 +75,9 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   Position last_position_{};
   Size last_size_{};
 };
+
+// The window holding `web_view`, or null when it is not one of ours.
+const WebWindow* window_of(WebKitWebView* web_view);
 
 // The label of the window holding `web_view`, or "" when it is not one of ours.
 std::string label_of(WebKitWebView* web_view);
