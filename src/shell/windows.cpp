@@ -1,6 +1,8 @@
 #include "shell/windows.hpp"
 
 #include "config/own_origin.hpp"
+#include "shell/downloads.hpp"
+#include "shell/link_policy.hpp"
 
 namespace zolva::shell {
 
@@ -25,7 +27,31 @@ base::Result<std::shared_ptr<platform::Window>> build_window(framework::App& app
   options.visible = false;
   options.centred = true;
   options.background = BACKGROUND_COLOUR;
+  options.handlers.navigation = [&app](const std::string& url) {
+    return handle_navigation(app, url);
+  };
+  options.handlers.new_window = [&app](const std::string& url) { handle_new_window(app, url); };
+  options.handlers.download_started = [&app](const platform::DownloadStart& start) {
+    return handle_download_started(app, start);
+  };
+  options.handlers.download_finished = [&app](const platform::DownloadEnd& end) {
+    handle_download_finished(app, end);
+  };
   return app.create_window(std::move(options));
+}
+
+void open_popup_window(framework::App& app, std::string url) {
+  const std::uint64_t number = POPUP_SEQUENCE.fetch_add(1);
+  auto window = build_window(app, "doc-" + std::to_string(number), ExternalUrl{std::move(url)});
+  if (!window) return;
+  app.platform().post_to_main([popup = *window] {
+    const double scale = popup->scale_factor().value_or(1.0);
+    (void)popup->set_inner_size({static_cast<std::uint32_t>(1100 * scale),
+                                 static_cast<std::uint32_t>(880 * scale)});
+    (void)popup->centre();
+    (void)popup->show();
+    (void)popup->focus();
+  });
 }
 
 void show_main_window(framework::App& app) {

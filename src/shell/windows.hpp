@@ -1,5 +1,7 @@
 #pragma once
 // The program's windows: one look and one set of policies for all of them.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,5 +34,13 @@ base::Result<std::shared_ptr<platform::Window>> build_window(framework::App& app
 
 // Main thread: un-minimizes, shows and focuses "main"; failures are ignored.
 void show_main_window(framework::App& app);
+
+// Numbers the pop-up windows "doc-1", "doc-2", ...; a number is used up even when its
+// window cannot be built.
+inline std::atomic<std::uint64_t> POPUP_SEQUENCE{1};
+
+// A pop-up worker thread's body: builds "doc-<n>" on `url` and, once the main thread has
+// made it, sizes, centres, shows and focuses it there. Failures leave nothing behind.
+void open_popup_window(framework::App& app, std::string url);
 
 }  // namespace zolva::shell

@@ -19,7 +19,8 @@ TEST(Startup, FailingBundleBuilderReportsTheThreadThenTheConfigurationLine) {
       [&] {
         platform_made = true;
         return no_display();
-      }};
+      },
+      {"zolva"}};
   EXPECT_EQ(run_program(services, errors), 101);
   EXPECT_EQ(errors.str(),
             "thread 'config bundle creation' failed: out of memory\n"
@@ -33,7 +34,8 @@ TEST(Startup, FrameworkThatCannotBeBuiltReportsOneLine) {
       [] {
         return config::build_config_bundle({}, {32, 32});
       },
-      &no_display};
+      &no_display,
+      {"zolva"}};
   EXPECT_EQ(run_program(services, errors), 101);
   EXPECT_EQ(errors.str(), "Zolva nuk u hap: cannot open display: :99\n");
 }

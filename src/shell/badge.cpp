@@ -1,0 +1,65 @@
+#include "shell/badge.hpp"
+
+#include "base/png.hpp"
+#include "shell/json_arguments.hpp"
+#include "shell/tray.hpp"
+#include "shell/tray_tooltip.hpp"
+#include "shell/windows.hpp"
+
+namespace zolva::shell {
+
+namespace overlays {
+std::span<const unsigned char> badge_1();
+std::span<const unsigned char> badge_2();
+std::span<const unsigned char> badge_3();
+std::span<const unsigned char> badge_4();
+std::span<const unsigned char> badge_5();
+std::span<const unsigned char> badge_6();
+std::span<const unsigned char> badge_7();
+std::span<const unsigned char> badge_8();
+std::span<const unsigned char> badge_9();
+std::span<const unsigned char> badge_9plus();
+}  // namespace overlays
+
+namespace {
+
+void set_overlay(platform::Window& main, std::uint32_t count) {
+  std::optional<platform::Image> image;
+  if (auto png = overlay_png(count)) {
+    if (auto decoded = base::decode_png(*png)) image = std::move(*decoded);
+  }
+  (void)main.set_overlay(image);
+}
+
+void ask_for_attention(platform::Window& main) {
+  auto focused = main.is_focused();
+  if (focused && !*focused) (void)main.request_attention();
+}
+
+}  // namespace
+
+base::Result<std::uint32_t> read_badge_count(const nlohmann::json& arguments) {
+  return read_u32_argument(arguments, "badge", "count");
+}
+
+std::optional<std::span<const unsigned char>> overlay_png(std::uint32_t count) {
+  using Png = std::span<const unsigned char> (*)();
+  static constexpr Png kDigits[] = {overlays::badge_1, overlays::badge_2, overlays::badge_3,
+                                    overlays::badge_4, overlays::badge_5, overlays::badge_6,
+                                    overlays::badge_7, overlays::badge_8, overlays::badge_9};
+  if (count == 0) return std::nullopt;
+  if (count > 9) return overlays::badge_9plus();
+  return kDigits[count - 1]();
+}
+
+void apply_badge(framework::App& app, std::uint32_t count) {
+  const std::uint32_t previous = UNREAD_COUNT.exchange(count);
+  if (auto main = app.window(kMainWindow)) {
+    set_overlay(*main, count);
+    if (count > previous) ask_for_attention(*main);
+  }
+  (void)app.platform().set_launcher_count(app.config().record.identifier, count);
+  if (auto* tray = app.tray_item(kTrayId)) (void)tray->set_tooltip(tray_tooltip(count));
+}
+
+}  // namespace zolva::shell
