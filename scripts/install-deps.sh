@@ -3,7 +3,7 @@
 # `test` to build it and run every test. Only what is missing is installed.
 set -euo pipefail
 
-build=(g++ cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
+build=(g++ cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libpcre2-dev
        libpng-dev libsodium-dev nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libzip-dev
        libgtest-dev libgmock-dev libbenchmark-dev)
 headless=(xvfb xauth openbox x11-utils xdotool imagemagick)

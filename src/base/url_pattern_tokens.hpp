@@ -37,6 +37,14 @@ enum class TokenizePolicy { strict, lenient };
 // "invalid URL pattern: ..." naming the fault.
 Result<std::vector<PatternToken>> tokenize_pattern(std::string_view input, TokenizePolicy policy);
 
+struct CodePoint {
+  char32_t value;
+  std::size_t length;  // in bytes
+};
+
+// The code point that starts at byte `at` of `text`, which must be valid UTF-8.
+CodePoint code_point_at(std::string_view text, std::size_t at);
+
 // Whether `c` may appear in a group name, first or later (identifier characters, "$", "_").
 bool is_pattern_name_code_point(char32_t c, bool first);
 

@@ -1,14 +1,17 @@
 #pragma once
 // Everything compiled into the program, put together once at start and never changed.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/result.hpp"
 #include "base/rgba_image.hpp"
 #include "base/semver.hpp"
 #include "config/asset_table.hpp"
 #include "config/config_record.hpp"
+#include "config/permission_authority.hpp"
 
 namespace zolva::config {
 
@@ -25,6 +28,10 @@ struct ConfigBundle {
   PackageIdentity package;
   std::optional<base::RgbaImage> program_icon;
   AssetTable assets;
+  // The permission sets and the grant table resolved from them.
+  std::shared_ptr<const PermissionAuthority> permissions;
+  // The page bridge's global API scripts, injected into every document in this order.
+  std::vector<std::string> page_scripts;
 };
 
 struct IconSize {
@@ -33,7 +40,10 @@ struct IconSize {
 };
 
 // Runs once, on the configuration thread. `assets` is the lookup data of the embedded
-// files; `icon_size` is the size the desktop uses for icons.
-base::Result<ConfigBundle> build_config_bundle(const EmbeddedAssets& assets, IconSize icon_size);
+// files, `page_scripts` the page bridge's global API scripts and `icon_size` the size the
+// desktop uses for icons.
+base::Result<ConfigBundle> build_config_bundle(const EmbeddedAssets& assets,
+                                               std::vector<std::string> page_scripts,
+                                               IconSize icon_size);
 
 }  // namespace zolva::config

@@ -3,6 +3,7 @@
 #include <future>
 #include <iostream>
 
+#include "bridge/page_scripts.hpp"
 #include "config/own_origin.hpp"
 #include "framework/app_folders.hpp"
 
@@ -29,15 +30,17 @@ platform::SchemeResponse to_platform(config::OwnOriginResponse answer) {
 
 App::App(std::shared_ptr<const config::ConfigBundle> bundle,
          std::unique_ptr<platform::Platform> platform, std::string invoke_key,
-         std::vector<std::unique_ptr<Plugin>> plugins, SetupHandler setup,
-         WindowEventHandler window_event)
+         std::vector<std::unique_ptr<Plugin>> plugins, CommandHandler commands,
+         SetupHandler setup, WindowEventHandler window_event)
     : bundle_(std::move(bundle)),
       platform_(std::move(platform)),
       invoke_key_(std::move(invoke_key)),
       plugins_(std::move(plugins)),
+      commands_(std::move(commands)),
       setup_(std::move(setup)),
       window_event_(std::move(window_event)) {
   register_own_origin();
+  register_ipc();
 }
 
 void App::register_own_origin() {
@@ -69,6 +72,23 @@ int App::run() {
       platform_->quit(101);
     }
   });
+}
+
+void App::pre_exit_cleanup() {
+  auto cleanup = [this] {
+    tray_items_.clear();
+    for (auto& window : windows()) (void)window->hide();
+  };
+  if (platform_->on_main_thread()) {
+    cleanup();
+    return;
+  }
+  std::promise<void> done;
+  platform_->post_to_main([&] {
+    cleanup();
+    done.set_value();
+  });
+  done.get_future().wait();
 }
 
 void App::exit(int exit_code) {
@@ -137,6 +157,13 @@ base::Result<std::shared_ptr<platform::Window>> App::create_window_here(
     options.profile_folder = *profile;
   }
   options.on_event = [this, label](platform::WindowEvent& event) { dispatch(label, event); };
+  options.handlers.script_message = [this, label](const std::string& message,
+                                                  const std::string& page_url) {
+    receive_message(label, message, page_url);
+  };
+  for (auto& script : bridge::injection_list({invoke_key_, label, label, bundle_->page_scripts})) {
+    options.user_scripts.push_back({std::move(script.source), script.top_frame_only});
+  }
 
   auto window = platform_->create_window(std::move(options));
   {
@@ -160,6 +187,7 @@ void App::dispatch(const std::string& label, platform::WindowEvent& event) {
     std::lock_guard lock(windows_mutex_);
     windows_.erase(label);
     first_origins_.erase(label);
+    channel_stores_.erase(label);
   }
 }
 

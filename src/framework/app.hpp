@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "bridge/channel_protocol.hpp"
+#include "bridge/command_check.hpp"
 #include "config/config_bundle.hpp"
+#include "framework/invoke.hpp"
 #include "framework/plugin.hpp"
 #include "platform/platform.hpp"
 
 namespace zolva::framework {
 
 using SetupHandler = std::function<base::Result<void>(App&)>;
+// Takes the program's own granted commands; answers whether it handled the call.
+using CommandHandler = std::function<bool(App&, const Invoke&)>;
 using WindowEventHandler =
     std::function<void(App&, platform::Window&, platform::WindowEvent&)>;
 
@@ -21,7 +26,7 @@ class App {
  public:
   App(std::shared_ptr<const config::ConfigBundle> bundle,
       std::unique_ptr<platform::Platform> platform, std::string invoke_key,
-      std::vector<std::unique_ptr<Plugin>> plugins, SetupHandler setup,
+      std::vector<std::unique_ptr<Plugin>> plugins, CommandHandler commands, SetupHandler setup,
       WindowEventHandler window_event);
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -44,10 +49,22 @@ class App {
   std::shared_ptr<platform::Window> window(std::string_view label) const;
   std::vector<std::shared_ptr<platform::Window>> windows() const;
 
+  // Any thread; returns once done: every window hidden and every tray item removed, before
+  // the process ends without the orderly shutdown.
+  void pre_exit_cleanup();
+
   // Main thread: the notification-area items by id; "zolva" is the shell's own.
   base::Result<void> add_tray_item(std::string id, std::unique_ptr<platform::TrayItem> item);
   platform::TrayItem* tray_item(std::string_view id) const;
   void remove_tray_item(std::string_view id);
+
+  // Main thread: checks one page command and hands it to its handler, which answers it
+  // through `answer`; a call without the per-run key is dropped unanswered.
+  void route(bridge::IpcCall call, std::string window_label, Invoke::Answer answer);
+
+  // Any thread: message `index` of a page's channel; it reaches the page on the main thread.
+  void deliver_to_channel(std::string window_label, std::uint32_t channel_id,
+                          std::uint64_t index, bridge::ChannelMessage message);
 
   const config::ConfigBundle& config() const { return *bundle_; }
   platform::Platform& platform() { return *platform_; }
@@ -60,11 +77,18 @@ class App {
       platform::WindowOptions options);
   void dispatch(const std::string& label, platform::WindowEvent& event);
   void register_own_origin();
+  void register_ipc();
+  void receive_message(const std::string& label, const std::string& message,
+                       const std::string& page_url);
+  void dispatch_command(const bridge::Dispatch& dispatch, const Invoke& invoke);
+  void fetch_channel_message(const Invoke& invoke);
+  std::shared_ptr<bridge::ChannelStore> channel_store(std::string_view label);
 
   std::shared_ptr<const config::ConfigBundle> bundle_;
   std::unique_ptr<platform::Platform> platform_;
   std::string invoke_key_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
+  CommandHandler commands_;
   SetupHandler setup_;
   WindowEventHandler window_event_;
 
@@ -73,6 +97,8 @@ class App {
   // The origin each window was first opened on: own-origin answers name it.
   std::map<std::string, std::string, std::less<>> first_origins_;
   std::map<std::string, std::unique_ptr<platform::TrayItem>, std::less<>> tray_items_;
+  // Long channel messages waiting for their page to fetch them, per window.
+  std::map<std::string, std::shared_ptr<bridge::ChannelStore>, std::less<>> channel_stores_;
 };
 
 }  // namespace zolva::framework

@@ -11,6 +11,11 @@ Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
   return *this;
 }
 
+Builder& Builder::command_handler(CommandHandler handler) {
+  commands_ = std::move(handler);
+  return *this;
+}
+
 Builder& Builder::setup(SetupHandler handler) {
   setup_ = std::move(handler);
   return *this;
@@ -26,7 +31,7 @@ base::Result<std::unique_ptr<App>> Builder::build(
   auto platform = make_platform();
   if (!platform) return std::unexpected(platform.error());
   auto app = std::make_unique<App>(std::move(bundle), std::move(*platform), std::move(invoke_key_),
-                                   std::move(plugins_), std::move(setup_),
+                                   std::move(plugins_), std::move(commands_), std::move(setup_),
                                    std::move(window_event_));
   if (auto ready = app->set_up_plugins(); !ready) return std::unexpected(ready.error());
   return app;

@@ -17,6 +17,7 @@ class Builder {
   Builder();
 
   Builder& plugin(std::unique_ptr<Plugin> plugin);
+  Builder& command_handler(CommandHandler handler);
   Builder& setup(SetupHandler handler);
   Builder& window_event_handler(WindowEventHandler handler);
 
@@ -28,6 +29,7 @@ class Builder {
  private:
   std::string invoke_key_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
+  CommandHandler commands_;
   SetupHandler setup_;
   WindowEventHandler window_event_;
 };

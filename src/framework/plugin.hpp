@@ -4,11 +4,14 @@
 #include <string_view>
 
 #include "base/result.hpp"
+#include "framework/invoke.hpp"
 #include "platform/platform.hpp"
 
 namespace zolva::framework {
 
 class App;
+
+enum class CommandOutcome { handled, not_found };
 
 class Plugin {
  public:
@@ -28,6 +31,12 @@ class Plugin {
 
   // Main thread: the program ends in order.
   virtual void exit(App&) {}
+
+  // Main thread: a granted "plugin:<name>|<command>" call; `command` is the part after "|".
+  // A handled call is answered by the plug-in, now or later, from any thread.
+  virtual CommandOutcome handle_command(App&, std::string_view /*command*/, const Invoke&) {
+    return CommandOutcome::not_found;
+  }
 };
 
 }  // namespace zolva::framework

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "bridge/page_scripts.hpp"
 #include "config/asset_table.hpp"
 #include "config/config_bundle.hpp"
 #include "platform/gtk/gtk_platform.hpp"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
           [] {
             const auto icon = platform::gtk::default_icon_size();
             return config::build_config_bundle(config::embedded_assets(),
+                                               bridge::global_api_scripts(),
                                                {icon.width, icon.height});
           },
       .make_platform = &platform::gtk::make_gtk_platform,

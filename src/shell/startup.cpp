@@ -2,6 +2,7 @@
 
 #include "shell/close_to_tray.hpp"
 #include "shell/config_thread.hpp"
+#include "shell/page_commands.hpp"
 #include "shell/plugins.hpp"
 #include "shell/set_up.hpp"
 
@@ -25,7 +26,12 @@ void report(std::ostream& errors, const ConfigThreadFailure& failure) {
 int run_program(const StartupServices& services, std::ostream& errors) {
   framework::Builder builder;
   for (auto& plugin : make_plugins(services.command_line)) builder.plugin(std::move(plugin));
-  builder.setup(&set_up_shell).window_event_handler(&handle_window_event);
+  builder
+      .command_handler([&services](framework::App& app, const framework::Invoke& invoke) {
+        return handle_page_command(app, invoke, services.command_line);
+      })
+      .setup(&set_up_shell)
+      .window_event_handler(&handle_window_event);
 
   auto bundle = build_on_config_thread(services.build_bundle);
   if (!bundle) {

@@ -28,7 +28,7 @@ class ShellFixture : public ::testing::Test {
 
   // Builds the application the way start-up does, on the fake platform.
   void build(std::function<void(config::ConfigBundle&)> adjust = {}) {
-    auto bundle = config::build_config_bundle({}, {32, 32});
+    auto bundle = config::build_config_bundle({}, {}, {32, 32});
     ASSERT_TRUE(bundle.has_value());
     if (adjust) adjust(*bundle);
     framework::Builder builder;

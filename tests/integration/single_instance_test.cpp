@@ -35,7 +35,7 @@ TEST_F(SingleInstance, LaterStartHandsOverAndEndsWithZeroBeforeAnyWindow) {
   builder.plugin(std::make_unique<shell::SingleInstancePlugin>(
       &shell::handle_second_instance, std::vector<std::string>{"/usr/bin/zolva", "a b"},
       [&](int code) { ended = code; }));
-  auto bundle = config::build_config_bundle({}, {32, 32});
+  auto bundle = config::build_config_bundle({}, {}, {32, 32});
   ASSERT_TRUE(bundle.has_value());
   auto app = std::move(builder).build(
       std::make_shared<const config::ConfigBundle>(std::move(*bundle)),
@@ -63,7 +63,7 @@ TEST_F(SingleInstance, LaterStartGivesUpAfterFortySearches) {
   builder.plugin(std::make_unique<shell::SingleInstancePlugin>(
       &shell::handle_second_instance, std::vector<std::string>{"zolva"},
       [&](int code) { ended = code; }));
-  auto bundle = config::build_config_bundle({}, {32, 32});
+  auto bundle = config::build_config_bundle({}, {}, {32, 32});
   auto app = std::move(builder).build(
       std::make_shared<const config::ConfigBundle>(std::move(*bundle)),
       [&]() -> base::Result<std::unique_ptr<platform::Platform>> { return std::move(fake); });

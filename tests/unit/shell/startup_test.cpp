@@ -32,7 +32,7 @@ TEST(Startup, FrameworkThatCannotBeBuiltReportsOneLine) {
   std::ostringstream errors;
   const StartupServices services{
       [] {
-        return config::build_config_bundle({}, {32, 32});
+        return config::build_config_bundle({}, {}, {32, 32});
       },
       &no_display,
       {"zolva"}};

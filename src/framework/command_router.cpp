@@ -1,0 +1,133 @@
+// How page commands reach their handlers: the transports, the key check, the grant check
+// and the dispatch to a plug-in or to the program's own handler.
+#include "base/url.hpp"
+#include "bridge/ipc_message.hpp"
+#include "bridge/ipc_protocol.hpp"
+#include "framework/app.hpp"
+
+namespace zolva::framework {
+
+namespace {
+
+platform::SchemeResponse to_platform(bridge::HttpAnswer answer) {
+  platform::SchemeResponse response{answer.status, {}, std::move(answer.body)};
+  for (auto& header : answer.headers) {
+    response.headers.push_back({std::move(header.name), std::move(header.value)});
+  }
+  return response;
+}
+
+std::vector<bridge::HttpHeader> to_bridge(const std::vector<platform::Header>& headers) {
+  std::vector<bridge::HttpHeader> converted;
+  converted.reserve(headers.size());
+  for (const auto& header : headers) converted.push_back({header.name, header.value});
+  return converted;
+}
+
+}  // namespace
+
+void App::register_ipc() {
+  platform_->register_scheme(
+      std::string(bridge::kIpcScheme),
+      [this](platform::SchemeRequest request, platform::SchemeResponder respond) {
+        auto parsed = bridge::parse_ipc_request(request.method, request.uri,
+                                                to_bridge(request.headers), request.body);
+        if (auto* answer = std::get_if<bridge::HttpAnswer>(&parsed)) {
+          respond(to_platform(std::move(*answer)));
+          return;
+        }
+        auto call = std::get<bridge::IpcCall>(std::move(parsed));
+        std::string origin = call.page_origin;
+        route(std::move(call), request.window_label,
+              [respond = std::move(respond), origin = std::move(origin)](bridge::IpcReply reply) {
+                respond(to_platform(bridge::ipc_answer(reply, origin)));
+              });
+      });
+}
+
+void App::receive_message(const std::string& label, const std::string& message,
+                          const std::string& page_url) {
+  auto call = bridge::parse_ipc_message(message, page_url);
+  if (!call) return;  // names no callback to answer
+  auto answer = [this, label, call = *call](bridge::IpcReply reply) {
+    std::string script = bridge::reply_script(call, reply);
+    platform_->post_to_main([this, label, script = std::move(script)] {
+      if (auto window = this->window(label)) window->evaluate_script(script);
+    });
+  };
+  route(std::move(*call), label, std::move(answer));
+}
+
+void App::route(bridge::IpcCall call, std::string window_label, Invoke::Answer answer) {
+  if (call.invoke_key != invoke_key_) return;  // not from a page the bridge was put into
+  auto page = base::parse_url(call.page_origin);
+  if (!page) {
+    answer({false, nlohmann::json("Command " + call.command + " not allowed by ACL")});
+    return;
+  }
+  const auto decision = bridge::decide(*bundle_->permissions, call.command, *page, window_label,
+                                       window_label);
+  if (const auto* refused = std::get_if<bridge::Refused>(&decision)) {
+    answer({false, nlohmann::json(refused->text)});
+    return;
+  }
+  const Invoke invoke(std::move(call), std::move(window_label), std::move(answer));
+  if (invoke.command() == bridge::kChannelFetchCommand) {
+    fetch_channel_message(invoke);
+    return;
+  }
+  dispatch_command(std::get<bridge::Dispatch>(decision), invoke);
+}
+
+void App::dispatch_command(const bridge::Dispatch& dispatch, const Invoke& invoke) {
+  if (dispatch.name.kind == bridge::CommandKind::own) {
+    if (!commands_ || !commands_(*this, invoke)) {
+      invoke.reject("Command " + invoke.command() + " not found");
+    }
+    return;
+  }
+  Plugin* target = plugin(dispatch.name.plugin);
+  if (target == nullptr) {
+    invoke.reject("plugin " + dispatch.name.plugin + " not found");
+    return;
+  }
+  if (target->handle_command(*this, dispatch.name.command, invoke) ==
+      CommandOutcome::not_found) {
+    invoke.reject("Command " + dispatch.name.command + " not found");
+  }
+}
+
+void App::fetch_channel_message(const Invoke& invoke) {
+  auto channel = bridge::channel_id_of(invoke.call());
+  if (!channel) {
+    invoke.reject(channel.error().text);
+    return;
+  }
+  auto message = channel_store(invoke.window_label())->fetch(*channel);
+  if (!message) {
+    invoke.reject(message.error().text);
+    return;
+  }
+  std::visit([&](auto& value) { invoke.reply({true, std::move(value)}); }, *message);
+}
+
+std::shared_ptr<bridge::ChannelStore> App::channel_store(std::string_view label) {
+  std::lock_guard lock(windows_mutex_);
+  auto& store = channel_stores_[std::string(label)];
+  if (!store) store = std::make_shared<bridge::ChannelStore>();
+  return store;
+}
+
+void App::deliver_to_channel(std::string window_label, std::uint32_t channel_id,
+                             std::uint64_t index, bridge::ChannelMessage message) {
+  platform_->post_to_main([this, window_label = std::move(window_label), channel_id, index,
+                           message = std::move(message)]() mutable {
+    auto window = this->window(window_label);
+    if (!window) return;
+    const std::string script =
+        channel_store(window_label)->deliver(channel_id, index, std::move(message));
+    window->evaluate_script(script);
+  });
+}
+
+}  // namespace zolva::framework

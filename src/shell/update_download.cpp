@@ -1,0 +1,20 @@
+#include "shell/update_download.hpp"
+
+#include "base/http_status.hpp"
+
+namespace zolva::shell {
+
+base::Result<std::vector<std::uint8_t>> download_package(const UpdateOffer& offer) {
+  auto client = make_http_client(offer.request);
+  if (!client) return std::unexpected(client.error());
+  auto response =
+      client->get(offer.download_url, request_headers(offer.request, "application/octet-stream"));
+  if (!response) return std::unexpected(response.error());
+  if (response->status < 200 || response->status > 299) {
+    return base::fail(
+        "`Download request failed with status: " + base::status_text(response->status) + "`");
+  }
+  return std::move(response->body);
+}
+
+}  // namespace zolva::shell

@@ -1,0 +1,25 @@
+#pragma once
+// Downloads an offered update, verifies it, puts it on disk and hands over to its installer.
+#include "base/result.hpp"
+#include "shell/update_check.hpp"
+
+namespace zolva::shell {
+
+// Worker thread only: blocks on the network, then verifies, writes and starts the
+// installer on the calling thread.
+//
+// Steps: download (update_download.hpp); signature and signed version against the offer's
+// public key (update_verification.hpp); package kind by its first bytes (nothing written
+// for an unknown kind); a new update folder, into which an archive is unpacked and its
+// installer found, or an installer is written as "<app>-<version>-installer.exe|.msi";
+// the pre-exit hook (from here on no window of the program shows); the installer started
+// through the `start_installer` hook with the installer's parameters (SYSTEMROOT locates
+// msiexec). When it runs the `exit_process` hook ends the process with code 0 and this
+// never returns; the folder and the installer stay for the installer to use. When it
+// could not start, the installer file is deleted and the start's text is the error; the
+// windows stay hidden. Every error is a text for the page (the steps' own texts).
+//
+// Returns success only when `exit_process` itself returns, which only a test's hook does.
+base::Result<void> download_and_install(const UpdateOffer& offer);
+
+}  // namespace zolva::shell
