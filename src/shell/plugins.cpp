@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/notification_plugin.hpp"
 #include "shell/single_instance_plugin.hpp"
 #include "shell/window_state_plugin.hpp"
 #include "shell/windows.hpp"
@@ -30,7 +31,8 @@ std::vector<std::unique_ptr<framework::Plugin>> make_plugins(
                                                            [](int code) { std::exit(code); }));
   plugins.push_back(std::make_unique<WindowStatePlugin>(
       StateFlags::ALL, std::set<std::string, std::less<>>{std::string(kMainWindow)}));
-  for (const char* name : {"notification", "opener", "updater"}) {
+  plugins.push_back(std::make_unique<framework::NotificationPlugin>());
+  for (const char* name : {"opener", "updater"}) {
     plugins.push_back(std::make_unique<ReservedPlugin>(name));
   }
   return plugins;

@@ -1,0 +1,94 @@
+#include "framework/notification_plugin.hpp"
+
+#include "framework/app.hpp"
+
+namespace zolva::framework {
+
+namespace {
+
+std::string text_member(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return {};
+  auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+base::Result<void> NotificationPlugin::setup(App& app) {
+  app.platform().set_notification_handler([this](std::uint32_t id) { clicked(id); });
+  return {};
+}
+
+CommandOutcome NotificationPlugin::handle_command(App& app, std::string_view command,
+                                                  const Invoke& invoke) {
+  if (command == "notify") {
+    notify(app, invoke);
+  } else if (command == "request_permission") {
+    invoke.resolve("granted");
+  } else if (command == "is_permission_granted") {
+    invoke.resolve(true);
+  } else if (command == "register_listener") {
+    add_listener(app, invoke);
+  } else if (command == "remove_listener") {
+    remove_listener(invoke);
+  } else if (command == "register_action_types" || command == "remove_active") {
+    invoke.resolve(nullptr);
+  } else {
+    return CommandOutcome::not_found;
+  }
+  return CommandOutcome::handled;
+}
+
+void NotificationPlugin::notify(App& app, const Invoke& invoke) {
+  const nlohmann::json options = invoke.arguments().is_object()
+                                     ? invoke.arguments().value("options", nlohmann::json::object())
+                                     : nlohmann::json::object();
+  const bool silent = options.is_object() && options.value("silent", false) == true;
+  auto id = app.platform().show_notification({app.config().record.identifier,
+                                              text_member(options, "title"),
+                                              text_member(options, "body"), silent});
+  if (id) {
+    std::lock_guard lock(mutex_);
+    shown_[*id] = options;
+  }
+  invoke.resolve(nullptr);
+}
+
+void NotificationPlugin::add_listener(App& app, const Invoke& invoke) {
+  const auto& arguments = invoke.arguments();
+  auto channel = arguments.is_object() ? PageChannel::id_of(arguments.value("handler", nullptr))
+                                       : std::nullopt;
+  if (!channel) {
+    invoke.reject("invalid args `handler` for command `register_listener`: expected a channel");
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  listeners_.push_back({text_member(arguments, "event"),
+                        std::make_unique<PageChannel>(app, invoke.window_label(), *channel)});
+  invoke.resolve(nullptr);
+}
+
+void NotificationPlugin::remove_listener(const Invoke& invoke) {
+  const auto& arguments = invoke.arguments();
+  const std::string event = text_member(arguments, "event");
+  const auto channel = arguments.is_object() ? arguments.value("channelId", std::uint64_t{0}) : 0;
+  std::lock_guard lock(mutex_);
+  std::erase_if(listeners_, [&](const Listener& listener) {
+    return listener.event == event && listener.channel->id() == channel &&
+           listener.channel->window_label() == invoke.window_label();
+  });
+  invoke.resolve(nullptr);
+}
+
+void NotificationPlugin::clicked(std::uint32_t id) {
+  std::lock_guard lock(mutex_);
+  auto shown = shown_.find(id);
+  if (shown == shown_.end()) return;
+  const nlohmann::json action = {
+      {"actionId", "tap"}, {"inputValue", nullptr}, {"notification", shown->second}};
+  for (auto& listener : listeners_) {
+    if (listener.event == "actionPerformed") listener.channel->send(action);
+  }
+}
+
+}  // namespace zolva::framework

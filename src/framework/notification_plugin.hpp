@@ -1,0 +1,41 @@
+#pragma once
+// Pages' Web notifications as desktop notifications, and clicks on them back to the page's
+// listeners.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/page_channel.hpp"
+#include "framework/plugin.hpp"
+
+namespace zolva::framework {
+
+class NotificationPlugin final : public Plugin {
+ public:
+  std::string_view name() const override { return "notification"; }
+  base::Result<void> setup(App& app) override;
+  CommandOutcome handle_command(App& app, std::string_view command, const Invoke& invoke) override;
+
+ private:
+  struct Listener {
+    std::string event;
+    std::unique_ptr<PageChannel> channel;
+  };
+
+  void notify(App& app, const Invoke& invoke);
+  void add_listener(App& app, const Invoke& invoke);
+  void remove_listener(const Invoke& invoke);
+  void clicked(std::uint32_t id);
+
+  std::mutex mutex_;
+  // What each notification a page showed carried, by the desktop's id for it.
+  std::map<std::uint32_t, nlohmann::json> shown_;
+  std::vector<Listener> listeners_;
+};
+
+}  // namespace zolva::framework
