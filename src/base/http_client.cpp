@@ -201,6 +201,8 @@ Result<HttpResponse> HttpClient::get(std::string_view url, const std::vector<Htt
   // An empty proxy turns off curl's own reading of the environment, which skips HTTP_PROXY.
   curl_easy_setopt(curl, CURLOPT_PROXY, proxy.proxy.c_str());
   curl_easy_setopt(curl, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+  // A proxy's answer to CONNECT is no response of the server's.
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   const std::string ca_file = options_.trusted_ca_file.value_or("").string();

@@ -1,0 +1,46 @@
+#pragma once
+// ZIP archives for tests, written by Python's zipfile, which takes entries under any name,
+// however hostile, and symbolic links.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+#include "minisign_key.hpp"
+
+namespace zolva::test {
+
+struct ZipEntry {
+  std::string name;
+  std::string data;
+  bool symbolic_link = false;  // `data` is then the link's target
+};
+
+// Writes the archive to `path` and answers its bytes.
+inline std::vector<std::uint8_t> make_zip(const std::filesystem::path& path,
+                                          const std::vector<ZipEntry>& entries) {
+  constexpr const char* kWriter = R"(
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as archive:
+    for entry in json.loads(sys.argv[2]):
+        info = zipfile.ZipInfo(entry["name"])
+        if entry["link"]:
+            info.create_system = 3
+            info.external_attr = 0o120777 << 16
+        archive.writestr(info, entry["data"])
+)";
+  nlohmann::json listing = nlohmann::json::array();
+  for (const ZipEntry& e : entries) {
+    listing.push_back({{"name", e.name}, {"data", e.data}, {"link", e.symbolic_link}});
+  }
+  EXPECT_EQ(run_program({"python3", "-c", kWriter, path.string(), listing.dump()}), 0)
+      << "python3 could not write " << path;
+  const std::string bytes = read_text_file(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace zolva::test
