@@ -1,10 +1,10 @@
 #include "shell/plugins.hpp"
 
 #include <cstdlib>
-#include <string>
 
 #include "framework/notification_plugin.hpp"
 #include "shell/single_instance_plugin.hpp"
+#include "shell/updater_plugin.hpp"
 #include "shell/window_state_plugin.hpp"
 #include "shell/windows.hpp"
 
@@ -12,14 +12,11 @@ namespace zolva::shell {
 
 namespace {
 
-// A plug-in whose work is not built yet; it holds its place in the order.
-class ReservedPlugin final : public framework::Plugin {
+// The opener has nothing to set up and no granted command: the shell's link handling asks
+// the platform directly. It keeps its place in the order.
+class OpenerPlugin final : public framework::Plugin {
  public:
-  explicit ReservedPlugin(std::string name) : name_(std::move(name)) {}
-  std::string_view name() const override { return name_; }
-
- private:
-  std::string name_;
+  std::string_view name() const override { return "opener"; }
 };
 
 }  // namespace
@@ -32,9 +29,8 @@ std::vector<std::unique_ptr<framework::Plugin>> make_plugins(
   plugins.push_back(std::make_unique<WindowStatePlugin>(
       StateFlags::ALL, std::set<std::string, std::less<>>{std::string(kMainWindow)}));
   plugins.push_back(std::make_unique<framework::NotificationPlugin>());
-  for (const char* name : {"opener", "updater"}) {
-    plugins.push_back(std::make_unique<ReservedPlugin>(name));
-  }
+  plugins.push_back(std::make_unique<OpenerPlugin>());
+  plugins.push_back(std::make_unique<UpdaterPlugin>());
   return plugins;
 }
 
