@@ -7,12 +7,23 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc)
 
+# The test copy trusts an update key made here, so the tests can sign packages for it.
+key_dir="$PWD/build-test/update-key"
+if [ ! -f "$key_dir/key.pub" ]; then
+  mkdir -p "$key_dir"
+  minisign -G -W -p "$key_dir/minisign.pub" -s "$key_dir/key.secret" >/dev/null
+  # The program's key files name the key id after a colon.
+  sed '1s/public key /public key: /' "$key_dir/minisign.pub" >"$key_dir/key.pub"
+fi
+test_settings=(-DZOLVA_WERROR=ON -DZOLVA_SERVICE_HOST=localhost
+               "-DZOLVA_UPDATE_PUBKEY=$(base64 -w0 "$key_dir/key.pub")"
+               "-DZOLVA_TEST_UPDATE_SECRET_KEY=$key_dir/key.secret")
+
 # The test copy talks to a fake clinic service on this machine.
-cmake -S . -B build-test -G Ninja -DZOLVA_WERROR=ON -DZOLVA_SERVICE_HOST=localhost >/dev/null
+cmake -S . -B build-test -G Ninja "${test_settings[@]}" >/dev/null
 cmake --build build-test -j "$jobs"
 
-cmake -S . -B build-asan -G Ninja -DZOLVA_WERROR=ON -DZOLVA_SANITIZE=ON \
-  -DZOLVA_SERVICE_HOST=localhost >/dev/null
+cmake -S . -B build-asan -G Ninja -DZOLVA_SANITIZE=ON "${test_settings[@]}" >/dev/null
 cmake --build build-asan -j "$jobs"
 
 ctest --test-dir build-asan -L unit --output-on-failure -j "$jobs"
