@@ -28,8 +28,8 @@ struct IpcCall {
   std::string page_origin;
 };
 
-// An answer's value: JSON, text, or bytes.
-using ReplyValue = std::variant<nlohmann::json, std::string, Bytes>;
+// An answer's value: JSON (members in the order the handler wrote them), text, or bytes.
+using ReplyValue = std::variant<nlohmann::ordered_json, std::string, Bytes>;
 
 struct IpcReply {
   bool ok = true;

@@ -62,13 +62,13 @@ Result<std::vector<HttpHeader>> read_headers(const json& message) {
   return read;
 }
 
-json json_of(const ReplyValue& value) {
+nlohmann::ordered_json json_of(const ReplyValue& value) {
   return std::visit(
-      [](const auto& v) -> json {
+      [](const auto& v) -> nlohmann::ordered_json {
         if constexpr (std::is_same_v<std::decay_t<decltype(v)>, Bytes>)
-          return json::array_t(v.begin(), v.end());
+          return nlohmann::ordered_json::array_t(v.begin(), v.end());
         else
-          return json(v);
+          return nlohmann::ordered_json(v);
       },
       value);
 }
@@ -97,7 +97,7 @@ Result<IpcCall> parse_ipc_message(std::string_view json_text, std::string_view p
                  std::string(page_url)};
 }
 
-std::string callback_script(std::uint32_t id, const nlohmann::json& value) {
+std::string callback_script(std::uint32_t id, const nlohmann::ordered_json& value) {
   return "window.__ZOLVA_INTERNALS__.runCallback(" + std::to_string(id) + ", " +
          script_json(value) + ")";
 }

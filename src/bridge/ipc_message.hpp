@@ -22,7 +22,7 @@ namespace zolva::bridge {
 base::Result<IpcCall> parse_ipc_message(std::string_view json_text, std::string_view page_url);
 
 // The expression that hands `value` to the page's callback `id`.
-std::string callback_script(std::uint32_t id, const nlohmann::json& value);
+std::string callback_script(std::uint32_t id, const nlohmann::ordered_json& value);
 
 // The expression that answers `call` with `reply`: the success or failure callback gets the
 // value, text as a JSON string and bytes as an array of numbers.

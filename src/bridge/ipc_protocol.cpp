@@ -159,7 +159,7 @@ HttpAnswer ipc_answer(const IpcReply& reply, std::string_view request_origin) {
   auto body = std::visit(
       [](const auto& value) {
         using T = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, nlohmann::json>)
+        if constexpr (std::is_same_v<T, nlohmann::ordered_json>)
           return Body{kJsonType, bytes_of(json_text(value))};
         if constexpr (std::is_same_v<T, std::string>) return Body{kTextType, bytes_of(value)};
         if constexpr (std::is_same_v<T, Bytes>) return Body{kBytesType, value};

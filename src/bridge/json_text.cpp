@@ -30,7 +30,7 @@ base::Result<nlohmann::json> read_json(std::string_view text) {
   }
 }
 
-std::string json_text(const nlohmann::json& value) {
+std::string json_text(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -41,7 +41,7 @@ std::string script_safe(std::string text) {
   return text;
 }
 
-std::string script_json(const nlohmann::json& value) {
+std::string script_json(const nlohmann::ordered_json& value) {
   return script_safe(json_text(value));
 }
 

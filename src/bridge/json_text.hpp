@@ -19,12 +19,12 @@ inline constexpr int kMaxJsonDepth = 256;
 base::Result<nlohmann::json> read_json(std::string_view text);
 
 // The JSON text of `value`; invalid UTF-8 in its strings is written as U+FFFD.
-std::string json_text(const nlohmann::json& value);
+std::string json_text(const nlohmann::ordered_json& value);
 
 // `text` (JSON) made fit to stand in a script: U+2028 and U+2029 written as escapes.
 std::string script_safe(std::string text);
 
 // json_text and script_safe in one step.
-std::string script_json(const nlohmann::json& value);
+std::string script_json(const nlohmann::ordered_json& value);
 
 }  // namespace zolva::bridge

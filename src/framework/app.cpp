@@ -6,6 +6,7 @@
 #include "bridge/page_scripts.hpp"
 #include "config/own_origin.hpp"
 #include "framework/app_folders.hpp"
+#include "framework/command_groups.hpp"
 
 namespace zolva::framework {
 
@@ -18,6 +19,14 @@ std::string first_origin(std::string_view url) {
   if (scheme_end == std::string_view::npos) return "null";
   const auto authority_end = url.find_first_of("/?#", scheme_end + 3);
   return std::string(url.substr(0, authority_end));
+}
+
+// The framework's command groups first, then the program's plug-ins in their own order.
+std::vector<std::unique_ptr<Plugin>> with_command_groups(
+    std::vector<std::unique_ptr<Plugin>> plugins) {
+  auto all = make_command_groups();
+  for (auto& plugin : plugins) all.push_back(std::move(plugin));
+  return all;
 }
 
 platform::SchemeResponse to_platform(config::OwnOriginResponse answer) {
@@ -35,7 +44,7 @@ App::App(std::shared_ptr<const config::ConfigBundle> bundle,
     : bundle_(std::move(bundle)),
       platform_(std::move(platform)),
       invoke_key_(std::move(invoke_key)),
-      plugins_(std::move(plugins)),
+      plugins_(with_command_groups(std::move(plugins))),
       commands_(std::move(commands)),
       setup_(std::move(setup)),
       window_event_(std::move(window_event)) {

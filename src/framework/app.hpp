@@ -1,5 +1,7 @@
 #pragma once
 // The application handle: the configuration, the platform, the windows and the plug-ins.
+// The framework's own command groups ("plugin:window|...") are plug-ins too; every App has
+// them, ahead of the plug-ins it is given.
 #include <functional>
 #include <map>
 #include <memory>

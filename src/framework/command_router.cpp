@@ -62,13 +62,13 @@ void App::route(bridge::IpcCall call, std::string window_label, Invoke::Answer a
   if (call.invoke_key != invoke_key_) return;  // not from a page the bridge was put into
   auto page = base::parse_url(call.page_origin);
   if (!page) {
-    answer({false, nlohmann::json("Command " + call.command + " not allowed by ACL")});
+    answer({false, nlohmann::ordered_json("Command " + call.command + " not allowed by ACL")});
     return;
   }
   const auto decision = bridge::decide(*bundle_->permissions, call.command, *page, window_label,
                                        window_label);
   if (const auto* refused = std::get_if<bridge::Refused>(&decision)) {
-    answer({false, nlohmann::json(refused->text)});
+    answer({false, nlohmann::ordered_json(refused->text)});
     return;
   }
   const Invoke invoke(std::move(call), std::move(window_label), std::move(answer));
@@ -108,7 +108,11 @@ void App::fetch_channel_message(const Invoke& invoke) {
     invoke.reject(message.error().text);
     return;
   }
-  std::visit([&](auto& value) { invoke.reply({true, std::move(value)}); }, *message);
+  if (auto* bytes = std::get_if<bridge::Bytes>(&*message)) {
+    invoke.reply({true, std::move(*bytes)});
+  } else {
+    invoke.resolve(std::get<nlohmann::json>(std::move(*message)));
+  }
 }
 
 std::shared_ptr<bridge::ChannelStore> App::channel_store(std::string_view label) {

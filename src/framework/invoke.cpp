@@ -20,9 +20,11 @@ const nlohmann::json& Invoke::arguments() const {
   return json ? *json : kNone;
 }
 
-void Invoke::resolve(nlohmann::json value) const { reply({true, std::move(value)}); }
+void Invoke::resolve(nlohmann::ordered_json value) const { reply({true, std::move(value)}); }
 
-void Invoke::reject(std::string text) const { reply({false, nlohmann::json(std::move(text))}); }
+void Invoke::reject(std::string text) const {
+  reply({false, nlohmann::ordered_json(std::move(text))});
+}
 
 void Invoke::reply(bridge::IpcReply reply) const {
   if (pending_->answered.exchange(true)) return;

@@ -26,7 +26,7 @@ class Invoke {
   // The window of the calling web view; every web view is labelled like its window.
   const std::string& window_label() const { return window_label_; }
 
-  void resolve(nlohmann::json value) const;
+  void resolve(nlohmann::ordered_json value) const;
   void reject(std::string text) const;
   void reply(bridge::IpcReply reply) const;
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -80,9 +81,10 @@ for argument in "$@"; do printf '%s\n' "$argument"; done > "$out.part" && mv "$o
 }
 
 TEST_F(InstallerStartTest, TheInstallerInheritsNoBlockedOrIgnoredSignals) {
+  // exec first: the shell blocks signals for a moment around each fork, so only a process
+  // that forked nothing shows the mask it was started with.
   const std::string reporter = write("report-signals", R"(#!/bin/sh
-out="$(dirname "$0")/signals"
-grep -E '^Sig(Blk|Ign)' /proc/$$/status > "$out.part" && mv "$out.part" "$out"
+exec /bin/cat /proc/self/status > "${0%/*}/signals"
 )",
                                      0755);
   // Started from a worker thread that blocks signals, in a process that ignores one.
@@ -101,15 +103,22 @@ grep -E '^Sig(Blk|Ign)' /proc/$$/status > "$out.part" && mv "$out.part" "$out"
   ASSERT_EQ(code, 33);
 
   const auto reported = folder_ / "signals";
-  ASSERT_TRUE(run_until([&] { return std::filesystem::exists(reported); }));
-  std::ifstream report(reported);
+  const auto masks = [&] {
+    std::map<std::string, std::string> found;
+    std::ifstream report(reported);
+    for (std::string line; std::getline(report, line);) {
+      if (line.starts_with("SigBlk:") || line.starts_with("SigIgn:")) {
+        found[line.substr(0, 6)] = line.substr(line.find_first_not_of(" \t", 7));
+      }
+    }
+    return found;
+  };
+  ASSERT_TRUE(run_until([&] { return masks().size() == 2; }));
   // Signals 1 to 31; the C library keeps the real-time ones above for itself.
   constexpr unsigned long long kStandardSignals = 0x7fffffff;
-  int masks = 0;
-  for (std::string name, mask; report >> name >> mask; ++masks) {
+  for (const auto& [name, mask] : masks()) {
     EXPECT_EQ(std::stoull(mask, nullptr, 16) & kStandardSignals, 0u) << name << " " << mask;
   }
-  EXPECT_EQ(masks, 2);
 }
 
 TEST(SplitCommandLineTest, SplitsAsAWindowsProgramWould) {

@@ -16,7 +16,7 @@ json json_of_text_size(std::size_t size) {
 
 std::string notice(std::uint32_t channel, std::uint64_t index) {
   return "window.__ZOLVA_INTERNALS__.runCallback(" + std::to_string(channel) +
-         ", {\"fetch\":true,\"index\":" + std::to_string(index) + "})";
+         ", {\"index\":" + std::to_string(index) + ",\"fetch\":true})";
 }
 
 TEST(ChannelStore, ShortMessagesGoStraightIntoThePageLongOnesAreKept) {
@@ -95,7 +95,7 @@ TEST(ChannelStore, KeepsAndHandsOutFromSeveralThreads) {
 
 TEST(ChannelEndScript, NamesTheIndexAfterTheLastMessage) {
   EXPECT_EQ(channel_end_script(4, 2),
-            R"(window.__ZOLVA_INTERNALS__.runCallback(4, {"end":true,"index":2}))");
+            R"(window.__ZOLVA_INTERNALS__.runCallback(4, {"index":2,"end":true}))");
 }
 
 TEST(ChannelIdOf, ReadsTheFetchHeader) {

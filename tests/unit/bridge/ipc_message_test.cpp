@@ -117,8 +117,8 @@ TEST(ReplyScript, AnswersTheSuccessOrFailureCallback) {
     IpcReply reply;
     std::string script;
   } cases[] = {
-      {{true, json{{"version", "1.0.2"}}},
-       R"(window.__ZOLVA_INTERNALS__.runCallback(10, {"version":"1.0.2"}))"},
+      {{true, nlohmann::ordered_json{{"version", "1.0.2"}, {"notes", ""}}},
+       R"(window.__ZOLVA_INTERNALS__.runCallback(10, {"version":"1.0.2","notes":""}))"},
       {{false, std::string("Command badge not allowed by ACL")},
        R"(window.__ZOLVA_INTERNALS__.runCallback(20, "Command badge not allowed by ACL"))"},
       {{true, Bytes{1, 255}}, "window.__ZOLVA_INTERNALS__.runCallback(10, [1,255])"},

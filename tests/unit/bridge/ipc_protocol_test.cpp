@@ -193,13 +193,13 @@ TEST(IpcAnswer, CarriesTheMarkerTheContentTypeAndCors) {
     std::string marker;
     std::string body;
   } cases[] = {
-      {{true, json{{"a", 1}}}, "application/json", "ok", R"({"a":1})"},
-      {{true, json(nullptr)}, "application/json", "ok", "null"},
-      {{false, json("Command badge not allowed by ACL")},
+      {{true, nlohmann::ordered_json{{"a", 1}}}, "application/json", "ok", R"({"a":1})"},
+      {{true, nlohmann::ordered_json(nullptr)}, "application/json", "ok", "null"},
+      {{false, nlohmann::ordered_json("Command badge not allowed by ACL")},
        "application/json",
        "error",
        R"("Command badge not allowed by ACL")"},
-      {{true, json("\xFF")}, "application/json", "ok", "\"\xEF\xBF\xBD\""},
+      {{true, nlohmann::ordered_json("\xFF")}, "application/json", "ok", "\"\xEF\xBF\xBD\""},
       {{false, std::string("Programi është i përditësuar.")},
        "text/plain",
        "error",
