@@ -91,8 +91,16 @@ void App::dispatch_command(const bridge::Dispatch& dispatch, const Invoke& invok
     invoke.reject("plugin " + dispatch.name.plugin + " not found");
     return;
   }
-  if (target->handle_command(*this, dispatch.name.command, invoke) ==
-      CommandOutcome::not_found) {
+  CommandOutcome outcome = CommandOutcome::handled;
+  try {
+    outcome = target->handle_command(*this, dispatch.name.command, invoke);
+  } catch (const std::exception& fault) {
+    // A handler that trusted its arguments too far: the page gets an answer, the program
+    // runs on.
+    invoke.reject("invalid args for command `" + dispatch.name.command + "`: " + fault.what());
+    return;
+  }
+  if (outcome == CommandOutcome::not_found) {
     invoke.reject("Command " + dispatch.name.command + " not found");
   }
 }

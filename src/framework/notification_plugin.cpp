@@ -6,10 +6,16 @@ namespace zolva::framework {
 
 namespace {
 
-std::string text_member(const nlohmann::json& object, const char* key) {
-  if (!object.is_object()) return {};
+// Members read without trusting their types: a page may send anything.
+const nlohmann::json* member(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
   auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+  return found == object.end() ? nullptr : &*found;
+}
+
+std::string text_member(const nlohmann::json& object, const char* key) {
+  const auto* value = member(object, key);
+  return value && value->is_string() ? value->get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -40,10 +46,10 @@ CommandOutcome NotificationPlugin::handle_command(App& app, std::string_view com
 }
 
 void NotificationPlugin::notify(App& app, const Invoke& invoke) {
-  const nlohmann::json options = invoke.arguments().is_object()
-                                     ? invoke.arguments().value("options", nlohmann::json::object())
-                                     : nlohmann::json::object();
-  const bool silent = options.is_object() && options.value("silent", false) == true;
+  const auto* given = member(invoke.arguments(), "options");
+  const nlohmann::json options = given ? *given : nlohmann::json::object();
+  const auto* silent_member = member(options, "silent");
+  const bool silent = silent_member && *silent_member == true;
   auto id = app.platform().show_notification({app.config().record.identifier,
                                               text_member(options, "title"),
                                               text_member(options, "body"), silent});
@@ -56,8 +62,8 @@ void NotificationPlugin::notify(App& app, const Invoke& invoke) {
 
 void NotificationPlugin::add_listener(App& app, const Invoke& invoke) {
   const auto& arguments = invoke.arguments();
-  auto channel = arguments.is_object() ? PageChannel::id_of(arguments.value("handler", nullptr))
-                                       : std::nullopt;
+  const auto* handler = member(arguments, "handler");
+  auto channel = handler ? PageChannel::id_of(*handler) : std::nullopt;
   if (!channel) {
     invoke.reject("invalid args `handler` for command `register_listener`: expected a channel");
     return;
@@ -71,7 +77,10 @@ void NotificationPlugin::add_listener(App& app, const Invoke& invoke) {
 void NotificationPlugin::remove_listener(const Invoke& invoke) {
   const auto& arguments = invoke.arguments();
   const std::string event = text_member(arguments, "event");
-  const auto channel = arguments.is_object() ? arguments.value("channelId", std::uint64_t{0}) : 0;
+  const auto* channel_member = member(arguments, "channelId");
+  const auto channel = channel_member && channel_member->is_number_unsigned()
+                           ? channel_member->get<std::uint64_t>()
+                           : std::uint64_t{0};
   std::lock_guard lock(mutex_);
   std::erase_if(listeners_, [&](const Listener& listener) {
     return listener.event == event && listener.channel->id() == channel &&

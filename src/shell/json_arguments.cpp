@@ -40,9 +40,13 @@ base::Result<std::uint32_t> read_u32_argument(const nlohmann::json& arguments,
                       std::string(key));
   }
   const auto& value = arguments.at(key);
-  if (value.is_number_unsigned() &&
-      value.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()) {
+  constexpr auto kLargest = std::numeric_limits<std::uint32_t>::max();
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() <= kLargest) {
     return static_cast<std::uint32_t>(value.get<std::uint64_t>());
+  }
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
+      value.get<std::int64_t>() <= kLargest) {
+    return static_cast<std::uint32_t>(value.get<std::int64_t>());
   }
   return base::fail(prefix + describe_mismatch(value));
 }

@@ -23,15 +23,19 @@ void report(std::ostream& errors, const ConfigThreadFailure& failure) {
 
 }  // namespace
 
-int run_program(const StartupServices& services, std::ostream& errors) {
-  framework::Builder builder;
-  for (auto& plugin : make_plugins(services.command_line)) builder.plugin(std::move(plugin));
+void register_shell(framework::Builder& builder, const std::vector<std::string>& command_line) {
+  for (auto& plugin : make_plugins(command_line)) builder.plugin(std::move(plugin));
   builder
-      .command_handler([&services](framework::App& app, const framework::Invoke& invoke) {
-        return handle_page_command(app, invoke, services.command_line);
+      .command_handler([command_line](framework::App& app, const framework::Invoke& invoke) {
+        return handle_page_command(app, invoke, command_line);
       })
       .setup(&set_up_shell)
       .window_event_handler(&handle_window_event);
+}
+
+int run_program(const StartupServices& services, std::ostream& errors) {
+  framework::Builder builder;
+  register_shell(builder, services.command_line);
 
   auto bundle = build_on_config_thread(services.build_bundle);
   if (!bundle) {

@@ -18,6 +18,10 @@ struct StartupServices {
   std::vector<std::string> command_line;  // program path first
 };
 
+// Registers the shell with the application builder, in the start-up order: the plug-ins,
+// then the command handler, the set-up step and the window-event handler.
+void register_shell(framework::Builder& builder, const std::vector<std::string>& command_line);
+
 // Main thread. Returns the process's exit code; start-up failures are reported on `errors`.
 int run_program(const StartupServices& services, std::ostream& errors);
 

@@ -9,9 +9,8 @@
 #include "config/config_bundle.hpp"
 #include "fake_platform.hpp"
 #include "framework/builder.hpp"
-#include "shell/close_to_tray.hpp"
-#include "shell/plugins.hpp"
 #include "shell/set_up.hpp"
+#include "shell/startup.hpp"
 
 namespace zolva::testing {
 
@@ -32,8 +31,7 @@ class ShellFixture : public ::testing::Test {
     ASSERT_TRUE(bundle.has_value());
     if (adjust) adjust(*bundle);
     framework::Builder builder;
-    for (auto& plugin : shell::make_plugins({"zolva"})) builder.plugin(std::move(plugin));
-    builder.setup(&shell::set_up_shell).window_event_handler(&shell::handle_window_event);
+    shell::register_shell(builder, {"zolva"});
     auto fake = std::make_unique<FakePlatform>();
     fake->folders[platform::KnownFolder::config_home] = root_ / "config";
     fake->folders[platform::KnownFolder::data_home] = root_ / "data";

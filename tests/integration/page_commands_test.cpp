@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "config/build_settings.hpp"
+#include "shell_fixture.hpp"
+
+namespace zolva::testing {
+namespace {
+
+// Page commands as the transports hand them to the application.
+class PageCommands : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    build();
+    ASSERT_TRUE(shell::set_up_shell(*app_).has_value());
+  }
+
+  // Routes one call from a page of `origin` in `window`; answers what the page got, if
+  // anything.
+  std::optional<bridge::IpcReply> call(const std::string& command, nlohmann::json arguments,
+                                       const std::string& origin = service_origin(),
+                                       const std::string& window = "main",
+                                       std::string key = {}) {
+    std::optional<bridge::IpcReply> answer;
+    bridge::IpcCall ipc{command, 1, 2, std::move(arguments), {},
+                        key.empty() ? app_->invoke_key() : key, origin};
+    app_->route(std::move(ipc), window, [&](bridge::IpcReply reply) { answer = reply; });
+    return answer;
+  }
+
+  static std::string service_origin() { return "https://" + std::string(config::SERVICE_HOST); }
+
+  static std::string text_of(const bridge::IpcReply& reply) {
+    return std::get<nlohmann::ordered_json>(reply.value).dump();
+  }
+};
+
+TEST_F(PageCommands, TheKeyThenTheGrantsDecide) {
+  EXPECT_FALSE(call("badge", {{"count", 1}}, service_origin(), "main", "wrong").has_value());
+  const struct {
+    std::string command, origin, window;
+    bool ok;
+    std::string answer;
+  } cases[] = {
+      {"badge", service_origin(), "main", true, "null"},
+      {"badge", service_origin(), "doc-7", true, "null"},
+      {"badge", "http://localhost:3000", "main", false, R"("Command badge not allowed by ACL")"},
+      {"badge", service_origin(), "Main", false, R"("Command badge not allowed by ACL")"},
+      {"Badge", service_origin(), "main", false, R"("Command Badge not allowed by ACL")"},
+      {"plugin:opener|open_url", "zolva://localhost", "main", false,
+       R"("Command plugin:opener|open_url not allowed by ACL")"},
+      {"plugin:notification|list_channels", service_origin(), "main", false,
+       R"("Command list_channels not found")"},
+      {"plugin:notification|request_permission", "zolva://localhost", "main", true,
+       R"("granted")"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = call(c.command, {{"count", 1}}, c.origin, c.window);
+    ASSERT_TRUE(answer.has_value()) << c.command << " " << c.origin << " " << c.window;
+    EXPECT_EQ(answer->ok, c.ok) << c.command << " " << c.origin << " " << c.window;
+    EXPECT_EQ(text_of(*answer), c.answer);
+  }
+}
+
+TEST_F(PageCommands, NotificationsSurviveArgumentsOfAnyType) {
+  for (const char* arguments : {R"({"options": {"title": 5, "silent": "yes"}})", R"({"options": 7})",
+                                R"([1, 2])", R"({"options": {"title": "T", "body": "B"}})"}) {
+    const auto answer = call("plugin:notification|notify", nlohmann::json::parse(arguments));
+    ASSERT_TRUE(answer.has_value()) << arguments;
+    EXPECT_TRUE(answer->ok) << arguments;
+  }
+  ASSERT_EQ(platform_->notifications.size(), 4u);
+  EXPECT_EQ(platform_->notifications.back().title, "T");
+  EXPECT_EQ(platform_->notifications.back().body, "B");
+  EXPECT_FALSE(platform_->notifications.back().silent);
+
+  for (const char* arguments : {R"({"event": "actionPerformed", "handler": 5})",
+                                R"({"event": "actionPerformed", "handler": "__CHANNEL__:x"})"}) {
+    const auto answer = call("plugin:notification|register_listener", nlohmann::json::parse(arguments));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->ok) << arguments;
+  }
+  EXPECT_TRUE(call("plugin:notification|remove_listener", {{"event", 1}, {"channelId", "x"}})->ok);
+}
+
+TEST_F(PageCommands, AClickReachesThePagesActionListeners) {
+  ASSERT_TRUE(call("plugin:notification|register_listener",
+                   {{"event", "actionPerformed"}, {"handler", "__CHANNEL__:77"}})
+                  ->ok);
+  call("plugin:notification|notify", {{"options", {{"title", "Takim"}, {"body", "Ora 10"}}}});
+  const std::uint32_t id = static_cast<std::uint32_t>(platform_->notifications.size());
+  platform_->notification_clicked(id + 100);  // someone else's notification
+  platform_->notification_clicked(id);
+  while (!platform_->tasks.empty()) platform_->run_one_task();
+  const auto& scripts = main_window()->scripts;
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_NE(scripts[0].find("runCallback(77, {\"index\":0,\"message\":"), std::string::npos);
+  EXPECT_NE(scripts[0].find("\"actionId\":\"tap\""), std::string::npos);
+  EXPECT_NE(scripts[0].find("\"Ora 10\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zolva::testing
