@@ -23,6 +23,8 @@ from contextlib import ExitStack
 from dataclasses import dataclass
 from pathlib import Path
 
+from gi.repository import GLib
+
 import processes
 from dbus_call import gdbus_call
 from tray_item import TrayItem
@@ -32,6 +34,7 @@ from xdg_tree import XdgTree
 APP_ID = "com.zolvamo.desktop"
 SCREEN = "1920x1080x24"
 START_TIMEOUT = 20
+QUIT_LABEL = "Dil nga Zolva"
 HERE = Path(__file__).resolve().parent
 _XWININFO_FIELDS = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
 
@@ -73,6 +76,10 @@ class Geometry:
     y: int
     width: int
     height: int
+
+    @property
+    def size(self):
+        return self.width, self.height
 
 
 class Program(subprocess.Popen):
@@ -212,6 +219,36 @@ class Desktop:
     def screenshot(self, path):
         self._run(["import", "-window", "root", str(path)])
 
+    # -- acting on single windows -------------------------------------------------------------
+
+    def click(self, wid, x, y):
+        """A real left click at (x, y) of the window's client area, through the X server's test
+        extension: to the page it is a user's gesture, which window.open() needs."""
+        self._run(["xdotool", "windowactivate", "--sync", str(wid),
+                   "mousemove", "--sync", "--window", str(wid), str(x), str(y), "click", "1"])
+
+    def minimize(self, wid):
+        self._run(["xdotool", "windowminimize", "--sync", str(wid)])
+
+    def close_window_id(self, wid):
+        """Asks one window to close, for when several share a title."""
+        self._run(["wmctrl", "-i", "-c", hex(wid)])
+
+    def active_window(self):
+        """The id of the window that has the focus, or None."""
+        output = self._run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+        return int(output) if output else None
+
+    def outer_geometry(self, wid):
+        """The window with its frame: the client area grown by the frame's _NET_FRAME_EXTENTS
+        (left, right, top, bottom); a window without a frame has none."""
+        output = self._run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"]).stdout
+        _, equals, values = output.partition("=")
+        left, right, top, bottom = map(int, values.split(",")) if equals else (0, 0, 0, 0)
+        client = self.geometry(wid)
+        return Geometry(client.x - left, client.y - top, client.width + left + right,
+                        client.height + top + bottom)
+
     # -- notifications ------------------------------------------------------------------------
 
     def notifications(self):
@@ -225,6 +262,12 @@ class Desktop:
         """Clicks a notification's action: the server emits ActionInvoked and NotificationClosed."""
         gdbus_call(self.env(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                    "org.zolva.Test.InvokeAction", notification_id, key)
+
+    def invoke_notification_actions(self, notification_ids, key="default"):
+        """Clicks the action of several notifications in one go: the program receives the
+        signals back to back, in the order of the ids."""
+        gdbus_call(self.env(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                   "org.zolva.Test.InvokeActions", GLib.Variant("au", notification_ids), key)
 
     # -- tray ---------------------------------------------------------------------------------
 
@@ -241,6 +284,12 @@ class Desktop:
     def wait_for_tray_item(self, timeout=START_TIMEOUT):
         items = wait_until(self.tray_items, timeout, "a tray item registered with the watcher")
         return TrayItem(self.env(), items[0]["service"], items[0]["path"])
+
+    def quit_from_tray(self, program, timeout=START_TIMEOUT):
+        """Chooses "Dil nga Zolva" in the tray menu, the program's orderly end; answers its exit
+        code."""
+        self.wait_for_tray_item().click_menu_label(QUIT_LABEL)
+        return program.wait(timeout=timeout)
 
     # -- default handler ----------------------------------------------------------------------
 

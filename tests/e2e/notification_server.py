@@ -3,7 +3,8 @@
 Records every Notify call as one JSON line in the record file and answers like a server that shows
 bodies and action buttons. The extra interface org.zolva.Test lets the test play the user: its
 InvokeAction(id, key) emits ActionInvoked and then NotificationClosed from this server's own
-connection, exactly as a real server does when a button is clicked.
+connection, exactly as a real server does when a button is clicked. InvokeActions(ids, key) does
+the same for several notifications in one go, so the clicks reach the program back to back.
 
 Usage: notification_server.py RECORD_FILE   (prints "ready" once the bus name is owned)
 """
@@ -60,6 +61,10 @@ INTROSPECTION = f"""
   <interface name="{TEST_INTERFACE}">
     <method name="InvokeAction">
       <arg type="u" name="id" direction="in"/>
+      <arg type="s" name="key" direction="in"/>
+    </method>
+    <method name="InvokeActions">
+      <arg type="au" name="ids" direction="in"/>
       <arg type="s" name="key" direction="in"/>
     </method>
   </interface>
@@ -126,10 +131,18 @@ class NotificationServer:
         return GLib.Variant("(ssss)", ("zolva-e2e", "Zolva", "1.0", "1.2"))
 
     def _Test_InvokeAction(self, params):
-        notification_id, key = params.unpack()
+        self._click(*params.unpack())
+        return None
+
+    def _Test_InvokeActions(self, params):
+        notification_ids, key = params.unpack()
+        for notification_id in notification_ids:
+            self._click(notification_id, key)
+        return None
+
+    def _click(self, notification_id, key):
         self._emit("ActionInvoked", GLib.Variant("(us)", (notification_id, key)))
         self._emit("NotificationClosed", GLib.Variant("(uu)", (notification_id, CLOSED_BY_USER)))
-        return None
 
     def _emit(self, signal, args):
         self.connection.emit_signal(None, OBJECT_PATH, INTERFACE, signal, args)

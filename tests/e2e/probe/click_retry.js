@@ -1,0 +1,2 @@
+// The user presses "Provo tani".
+document.getElementById("retry").click();

@@ -1,0 +1,2 @@
+// The system reports that the network is back.
+window.dispatchEvent(new Event("online"));
