@@ -9,13 +9,16 @@
 #include <utility>
 
 #include "platform/gtk/dangerous_file.hpp"
+#include "platform/gtk/desktop_theme.hpp"
 #include "platform/gtk/glib_handles.hpp"
+#include "platform/gtk/downloads.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/handover_sender.hpp"
 #include "platform/gtk/installer_start.hpp"
 #include "platform/gtk/instance_endpoint.hpp"
 #include "platform/gtk/launcher_entry.hpp"
 #include "platform/gtk/notifier.hpp"
+#include "platform/gtk/pointer_position.hpp"
 #include "platform/gtk/system_handlers.hpp"
 #include "platform/gtk/system_names.hpp"
 #include "platform/gtk/tray_item.hpp"
@@ -40,6 +43,26 @@ void delete_task(gpointer task) {
 std::optional<std::filesystem::path> non_empty(const char* path) {
   if (path == nullptr || *path == '\0') return std::nullopt;
   return std::filesystem::path(path);
+}
+
+std::optional<std::filesystem::path> special(GUserDirectory directory) {
+  return non_empty(g_get_user_special_dir(directory));
+}
+
+// XDG_BIN_HOME when it is an absolute path, else ~/.local/bin.
+std::optional<std::filesystem::path> user_programs() {
+  const char* bin_home = g_getenv("XDG_BIN_HOME");
+  if (bin_home != nullptr && g_path_is_absolute(bin_home)) return std::filesystem::path(bin_home);
+  auto home = non_empty(g_get_home_dir());
+  if (!home) return std::nullopt;
+  return *home / ".local" / "bin";
+}
+
+std::optional<std::filesystem::path> program_folder() {
+  std::error_code error;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  return program.parent_path();
 }
 
 Rect physical(const GdkRectangle& logical, int scale) {
@@ -85,18 +108,24 @@ class GtkPlatform final : public Platform {
     const int count = gdk_display_get_n_monitors(display);
     for (int i = 0; i < count; ++i) {
       GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+      const bool primary = gdk_monitor_is_primary(monitor) != FALSE;
       const int scale = gdk_monitor_get_scale_factor(monitor);
       GdkRectangle geometry, workarea;
       gdk_monitor_get_geometry(monitor, &geometry);
       gdk_monitor_get_workarea(monitor, &workarea);
       const char* model = gdk_monitor_get_model(monitor);
-      result.push_back({model ? model : "", physical(geometry, scale), physical(workarea, scale),
-                        static_cast<double>(scale)});
+      Monitor described{model ? model : "", physical(geometry, scale), physical(workarea, scale),
+                        static_cast<double>(scale)};
+      result.insert(primary ? result.begin() : result.end(), std::move(described));
     }
     return result;
   }
 
   Size icon_size() const override { return default_icon_size(); }
+
+  Result<Position> cursor_position() const override { return pointer_position(); }
+
+  Theme theme() const override { return desktop_theme(); }
 
   std::optional<std::filesystem::path> known_folder(KnownFolder folder) const override {
     switch (folder) {
@@ -104,12 +133,34 @@ class GtkPlatform final : public Platform {
         return non_empty(g_get_user_config_dir());
       case KnownFolder::data_home:
         return non_empty(g_get_user_data_dir());
+      case KnownFolder::cache_home:
+        return non_empty(g_get_user_cache_dir());
       case KnownFolder::downloads:
-        return non_empty(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD));
+        return special(G_USER_DIRECTORY_DOWNLOAD);
       case KnownFolder::runtime:
         return non_empty(g_get_user_runtime_dir());
       case KnownFolder::temporary:
         return non_empty(g_get_tmp_dir());
+      case KnownFolder::home:
+        return non_empty(g_get_home_dir());
+      case KnownFolder::desktop:
+        return special(G_USER_DIRECTORY_DESKTOP);
+      case KnownFolder::documents:
+        return special(G_USER_DIRECTORY_DOCUMENTS);
+      case KnownFolder::music:
+        return special(G_USER_DIRECTORY_MUSIC);
+      case KnownFolder::pictures:
+        return special(G_USER_DIRECTORY_PICTURES);
+      case KnownFolder::videos:
+        return special(G_USER_DIRECTORY_VIDEOS);
+      case KnownFolder::public_share:
+        return special(G_USER_DIRECTORY_PUBLIC_SHARE);
+      case KnownFolder::templates:
+        return special(G_USER_DIRECTORY_TEMPLATES);
+      case KnownFolder::user_programs:
+        return user_programs();
+      case KnownFolder::program:
+        return program_folder();
     }
     return std::nullopt;
   }
@@ -198,6 +249,7 @@ class GtkPlatform final : public Platform {
     GObjectPtr<WebKitWebContext> context(
         webkit_web_context_new_with_website_data_manager(data_manager.get()));
     register_schemes(context.get());
+    route_downloads(context.get());
     return contexts_.emplace(folder, std::move(context)).first->second.get();
   }
 

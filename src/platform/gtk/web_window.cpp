@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/gtk_menu.hpp"
 #include "platform/gtk/pixbuf.hpp"
 
 namespace zolva::platform::gtk {
@@ -42,6 +43,34 @@ GdkRGBA rgba(const Colour& c) {
 std::int32_t scaled(std::int32_t logical, int scale) { return logical * scale; }
 std::uint32_t scaled(std::uint32_t logical, int scale) {
   return logical * static_cast<std::uint32_t>(scale);
+}
+
+const char* editing_command_name(EditingCommand command) {
+  switch (command) {
+    case EditingCommand::cut:
+      return WEBKIT_EDITING_COMMAND_CUT;
+    case EditingCommand::copy:
+      return WEBKIT_EDITING_COMMAND_COPY;
+    case EditingCommand::paste:
+      return WEBKIT_EDITING_COMMAND_PASTE;
+    case EditingCommand::select_all:
+      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    case EditingCommand::undo:
+      return WEBKIT_EDITING_COMMAND_UNDO;
+    case EditingCommand::redo:
+      return WEBKIT_EDITING_COMMAND_REDO;
+  }
+  return WEBKIT_EDITING_COMMAND_COPY;
+}
+
+// Where the pointer is over `window`, in its logical coordinates.
+GdkRectangle pointer_rect(GdkWindow* window) {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  gint x = 0, y = 0;
+  if (seat != nullptr) {
+    gdk_window_get_device_position(window, gdk_seat_get_pointer(seat), &x, &y, nullptr);
+  }
+  return GdkRectangle{x, y, 1, 1};
 }
 
 }  // namespace
@@ -98,8 +127,11 @@ void WebWindow::build(WebKitWebContext* context) {
   gtk_widget_set_size_request(GTK_WIDGET(web_view_),
                               static_cast<gint>(options_.min_inner_size.width),
                               static_cast<gint>(options_.min_inner_size.height));
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(box_), GTK_WIDGET(web_view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box_);
   gtk_widget_show(GTK_WIDGET(web_view_));
+  gtk_widget_show(box_);
 
   connect_window_signals();
   connect_web_view_signals();
@@ -109,6 +141,8 @@ void WebWindow::build(WebKitWebContext* context) {
 }
 
 WebWindow::~WebWindow() {
+  disconnect_settings();
+  forget_menus();
   if (web_view_ != nullptr) {
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(web_view_),
                                          this);
@@ -130,11 +164,30 @@ void WebWindow::connect_window_signals() {
   g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
   g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(&WebWindow::on_scale_changed),
                    this);
+  if (GtkSettings* settings = gtk_settings_get_default()) {
+    g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(&WebWindow::on_theme_changed),
+                     this);
+    g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
+                     G_CALLBACK(&WebWindow::on_theme_changed), this);
+  }
+}
+
+// The desktop's settings outlive every window.
+void WebWindow::disconnect_settings() {
+  if (GtkSettings* settings = gtk_settings_get_default()) {
+    g_signal_handlers_disconnect_by_data(settings, this);
+  }
+}
+
+void WebWindow::forget_menus() {
+  if (popup_ != nullptr) gtk_widget_destroy(std::exchange(popup_, nullptr));
+  menu_bar_ = nullptr;  // a child of the window, destroyed with it
 }
 
 void WebWindow::connect_web_view_signals() {
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
   g_signal_connect(web_view_, "create", G_CALLBACK(&WebWindow::on_create), this);
+  g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
 }
 
 Result<void> WebWindow::alive() const {
@@ -153,12 +206,14 @@ void WebWindow::emit(WindowEvent& event) {
 
 Result<void> WebWindow::show() {
   if (auto ok = alive(); !ok) return ok;
+  hidden_state_.reset();
   gtk_widget_show(window_);
   return {};
 }
 
 Result<void> WebWindow::hide() {
   if (auto ok = alive(); !ok) return ok;
+  if (gtk_widget_get_visible(window_) && !hidden_state_) hidden_state_ = state_;
   gtk_widget_hide(window_);
   return {};
 }
@@ -182,6 +237,18 @@ Result<void> WebWindow::maximize() {
   return {};
 }
 
+Result<void> WebWindow::unmaximize() {
+  if (auto ok = alive(); !ok) return ok;
+  gtk_window_unmaximize(GTK_WINDOW(window_));
+  return {};
+}
+
+Result<void> WebWindow::minimize() {
+  if (auto ok = alive(); !ok) return ok;
+  gtk_window_iconify(GTK_WINDOW(window_));
+  return {};
+}
+
 Result<void> WebWindow::set_fullscreen(bool on) {
   if (auto ok = alive(); !ok) return ok;
   on ? gtk_window_fullscreen(GTK_WINDOW(window_)) : gtk_window_unfullscreen(GTK_WINDOW(window_));
@@ -197,8 +264,11 @@ Result<void> WebWindow::set_decorations(bool on) {
 Result<void> WebWindow::set_inner_size(Size physical) {
   if (auto ok = alive(); !ok) return ok;
   const int scale = gtk_widget_get_scale_factor(window_);
-  gtk_window_resize(GTK_WINDOW(window_), static_cast<gint>(physical.width) / scale,
-                    static_cast<gint>(physical.height) / scale);
+  const Size logical{physical.width / static_cast<std::uint32_t>(scale),
+                     physical.height / static_cast<std::uint32_t>(scale)};
+  gtk_window_resize(GTK_WINDOW(window_), static_cast<gint>(logical.width),
+                    static_cast<gint>(logical.height));
+  requested_size_ = logical;
   return {};
 }
 
@@ -221,6 +291,10 @@ Result<void> WebWindow::centre() {
   gdk_monitor_get_workarea(monitor, &area);
   gint width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  if (requested_size_) {
+    width = static_cast<gint>(requested_size_->width);
+    height = static_cast<gint>(requested_size_->height);
+  }
   gtk_window_move(GTK_WINDOW(window_), area.x + (area.width - width) / 2,
                   area.y + (area.height - height) / 2);
   return {};
@@ -247,6 +321,54 @@ Result<void> WebWindow::close() {
   return {};
 }
 
+Result<void> WebWindow::toggle_devtools() {
+  if (auto ok = alive(); !ok) return ok;
+  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(web_view_), TRUE);
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(web_view_);
+  // The inspector has a web view of its own only while it is shown.
+  if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+    webkit_web_inspector_close(inspector);
+  } else {
+    webkit_web_inspector_show(inspector);
+  }
+  return {};
+}
+
+Result<void> WebWindow::run_editing_command(EditingCommand command) {
+  if (auto ok = alive(); !ok) return ok;
+  webkit_web_view_execute_editing_command(web_view_, editing_command_name(command));
+  return {};
+}
+
+Result<void> WebWindow::set_menu_bar(std::vector<MenuEntry> menu, MenuChosen chosen) {
+  if (auto ok = alive(); !ok) return ok;
+  if (menu_bar_ != nullptr) gtk_widget_destroy(std::exchange(menu_bar_, nullptr));
+  if (menu.empty()) return {};
+  menu_bar_ = gtk_menu_bar_new();
+  fill_menu_shell(GTK_MENU_SHELL(menu_bar_), menu, std::move(chosen));
+  gtk_box_pack_start(GTK_BOX(box_), menu_bar_, FALSE, FALSE, 0);
+  gtk_widget_show_all(menu_bar_);
+  return {};
+}
+
+Result<void> WebWindow::popup_menu(std::vector<MenuEntry> menu, std::optional<Position> at,
+                                   MenuChosen chosen) {
+  if (auto ok = alive(); !ok) return ok;
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (gdk_window == nullptr) return base::fail("the window is not realized");
+  if (popup_ != nullptr) gtk_widget_destroy(popup_);
+  popup_ = gtk_menu_new();
+  fill_menu_shell(GTK_MENU_SHELL(popup_), menu, std::move(chosen));
+  gtk_widget_show_all(popup_);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  // Placed by hand: a page's request carries no pointer event for GTK to go by.
+  const GdkRectangle rect =
+      at ? GdkRectangle{at->x / scale, at->y / scale, 1, 1} : pointer_rect(gdk_window);
+  gtk_menu_popup_at_rect(GTK_MENU(popup_), gdk_window, &rect, GDK_GRAVITY_NORTH_WEST,
+                         GDK_GRAVITY_NORTH_WEST, nullptr);
+  return {};
+}
+
 // --- queries -------------------------------------------------------------------------------
 
 Result<bool> WebWindow::is_visible() const {
@@ -261,17 +383,18 @@ Result<bool> WebWindow::is_focused() const {
 
 Result<bool> WebWindow::is_minimized() const {
   if (auto ok = alive(); !ok) return std::unexpected(ok.error());
-  return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  return (hidden_state_.value_or(state_) & GDK_WINDOW_STATE_ICONIFIED) != 0;
 }
 
 Result<bool> WebWindow::is_maximized() const {
   if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (hidden_state_) return (*hidden_state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0;
   return gtk_window_is_maximized(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<bool> WebWindow::is_fullscreen() const {
   if (auto ok = alive(); !ok) return std::unexpected(ok.error());
-  return (state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  return (hidden_state_.value_or(state_) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 
 Result<bool> WebWindow::is_decorated() const {
@@ -286,6 +409,57 @@ Result<Size> WebWindow::inner_size() const {
   const int scale = gtk_widget_get_scale_factor(window_);
   return Size{scaled(static_cast<std::uint32_t>(width), scale),
               scaled(static_cast<std::uint32_t>(height), scale)};
+}
+
+Result<Size> WebWindow::outer_size() const {
+  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (gdk_window == nullptr) return base::fail("the window is not realized");
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk_window, &frame);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  return Size{scaled(static_cast<std::uint32_t>(frame.width), scale),
+              scaled(static_cast<std::uint32_t>(frame.height), scale)};
+}
+
+Result<Position> WebWindow::inner_position() const {
+  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (gdk_window == nullptr) return base::fail("the window is not realized");
+  gint x = 0, y = 0;
+  gdk_window_get_origin(gdk_window, &x, &y);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  return Position{scaled(x, scale), scaled(y, scale)};
+}
+
+Result<Rect> WebWindow::webview_bounds() const {
+  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  GtkWidget* view = GTK_WIDGET(web_view_);
+  gint x = 0, y = 0;
+  if (!gtk_widget_translate_coordinates(view, window_, 0, 0, &x, &y)) x = y = 0;
+  const int scale = gtk_widget_get_scale_factor(window_);
+  return Rect{{scaled(x, scale), scaled(y, scale)},
+              {scaled(static_cast<std::uint32_t>(gtk_widget_get_allocated_width(view)), scale),
+               scaled(static_cast<std::uint32_t>(gtk_widget_get_allocated_height(view)), scale)}};
+}
+
+Result<std::string> WebWindow::title() const {
+  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  const char* title = gtk_window_get_title(GTK_WINDOW(window_));
+  return std::string(title ? title : "");
+}
+
+// GTK knows no separate maximize or minimize switch: a window that can be resized can be
+// maximized, and every window can be minimized.
+Result<WindowTraits> WebWindow::traits() const {
+  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  const bool resizable = gtk_window_get_resizable(GTK_WINDOW(window_)) != FALSE;
+  return WindowTraits{.resizable = resizable,
+                      .maximizable = resizable,
+                      .minimizable = true,
+                      .closable = gtk_window_get_deletable(GTK_WINDOW(window_)) != FALSE,
+                      .enabled = gtk_widget_get_sensitive(window_) != FALSE,
+                      .always_on_top = (state_ & GDK_WINDOW_STATE_ABOVE) != 0};
 }
 
 Result<Position> WebWindow::outer_position() const {
@@ -331,6 +505,11 @@ gboolean WebWindow::on_configure(GtkWidget*, GdkEventConfigure* configure, gpoin
     window.emit(make_event(WindowEventKind::moved, *position));
   }
   const int scale = gtk_widget_get_scale_factor(window.window_);
+  if (window.requested_size_ &&
+      window.requested_size_->width == static_cast<std::uint32_t>(configure->width) &&
+      window.requested_size_->height == static_cast<std::uint32_t>(configure->height)) {
+    window.requested_size_.reset();
+  }
   const Size size{scaled(static_cast<std::uint32_t>(configure->width), scale),
                   scaled(static_cast<std::uint32_t>(configure->height), scale)};
   if (!(size == window.last_size_)) {
@@ -360,13 +539,28 @@ gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
 void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   WebWindow& window = *from(self);
   auto keep = window.shared_from_this();
+  window.disconnect_settings();
+  window.forget_menus();
   window.window_ = nullptr;
+  window.box_ = nullptr;
   window.web_view_ = nullptr;
   window.emit(make_event(WindowEventKind::destroyed));
 }
 
 void WebWindow::on_scale_changed(GObject*, GParamSpec*, gpointer self) {
   from(self)->emit(make_event(WindowEventKind::scale_changed));
+}
+
+void WebWindow::on_theme_changed(GObject*, GParamSpec*, gpointer self) {
+  from(self)->emit(make_event(WindowEventKind::theme_changed));
+}
+
+void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load, gpointer self) {
+  if (load == WEBKIT_LOAD_STARTED) {
+    from(self)->emit(make_event(WindowEventKind::page_load_started));
+  } else if (load == WEBKIT_LOAD_COMMITTED) {
+    from(self)->emit(make_event(WindowEventKind::page_load_committed));
+  }
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -23,6 +23,8 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   Result<void> focus() override;
   Result<void> unminimize() override;
   Result<void> maximize() override;
+  Result<void> unmaximize() override;
+  Result<void> minimize() override;
   Result<void> set_fullscreen(bool on) override;
   Result<void> set_decorations(bool on) override;
   Result<void> set_inner_size(Size physical) override;
@@ -31,6 +33,11 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   Result<void> set_overlay(const std::optional<Image>& overlay) override;
   Result<void> request_attention() override;
   Result<void> close() override;
+  Result<void> toggle_devtools() override;
+  Result<void> run_editing_command(EditingCommand command) override;
+  Result<void> set_menu_bar(std::vector<MenuEntry> menu, MenuChosen chosen) override;
+  Result<void> popup_menu(std::vector<MenuEntry> menu, std::optional<Position> at,
+                          MenuChosen chosen) override;
 
   Result<bool> is_visible() const override;
   Result<bool> is_focused() const override;
@@ -39,7 +46,12 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   Result<bool> is_fullscreen() const override;
   Result<bool> is_decorated() const override;
   Result<Size> inner_size() const override;
+  Result<Size> outer_size() const override;
+  Result<Position> inner_position() const override;
   Result<Position> outer_position() const override;
+  Result<Rect> webview_bounds() const override;
+  Result<std::string> title() const override;
+  Result<WindowTraits> traits() const override;
   Result<double> scale_factor() const override;
   std::string url() const override;
 
@@ -52,6 +64,8 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   void build(WebKitWebContext* context);
   void connect_window_signals();
   void connect_web_view_signals();
+  void disconnect_settings();
+  void forget_menus();
   Result<void> alive() const;
   void emit(WindowEvent& event);
   void emit(WindowEvent&& event) { emit(event); }
@@ -63,6 +77,8 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_scale_changed(GObject*, GParamSpec*, gpointer self);
+  static void on_theme_changed(GObject*, GParamSpec*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
@@ -70,8 +86,16 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
 
   WindowOptions options_;
   GtkWidget* window_ = nullptr;  // owned by GTK until destroyed
+  GtkWidget* box_ = nullptr;     // the menu bar above the web view
   WebKitWebView* web_view_ = nullptr;
+  GtkWidget* menu_bar_ = nullptr;
+  GtkWidget* popup_ = nullptr;  // the last pop-up menu; ours to destroy
   GdkWindowState state_ = GdkWindowState(0);
+  // The state when the page was hidden: window managers forget it for unmapped windows,
+  // and the window state saved at the end must not.
+  std::optional<GdkWindowState> hidden_state_;
+  // A size asked for but not applied yet: GTK reports the old one until the next configure.
+  std::optional<Size> requested_size_;
   Position last_position_{};
   Size last_size_{};
 };
