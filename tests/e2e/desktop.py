@@ -95,6 +95,19 @@ class Program(subprocess.Popen):
         return Path(self.stderr_path).read_text(encoding="utf-8", errors="replace")
 
 
+class DesktopTestCase(unittest.TestCase):
+    """Test cases sharing one private desktop; each test starts without the program's files
+    and ends with no program of its own running."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = cls.enterClassContext(Desktop())
+
+    def setUp(self):
+        self.desktop.clear_program_files()
+        self.addCleanup(self.desktop.stop_programs)
+
+
 class Desktop:
     def __init__(self, tray_watcher=True):
         """tray_watcher=False leaves the tray watcher out until start_tray_watcher()."""

@@ -1,9 +1,7 @@
 """The main window as the desktop sees it: maximized on a first run, at its built size when a
 window-state file exists, and a clear failure when there is no display."""
 
-import unittest
-
-from desktop import Desktop, Geometry
+from desktop import DesktopTestCase, Geometry
 from waiting import wait_for_value, wait_until
 
 MAXIMIZED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
@@ -12,15 +10,7 @@ SCREEN_SIZE = (1920, 1080)
 START_FAILURE_EXIT_CODE = 101
 
 
-class MainWindowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(Desktop())
-
-    def setUp(self):
-        self.desktop.clear_program_files()
-        self.addCleanup(self.desktop.stop_programs)
-
+class MainWindowTest(DesktopTestCase):
     def test_first_run_opens_maximized(self):
         self.desktop.start_program()
         wid = self.desktop.wait_for_window()

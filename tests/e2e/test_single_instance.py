@@ -4,10 +4,9 @@ back, and ends at once; a copy that died without cleaning up does not block the 
 import os
 import signal
 import subprocess
-import unittest
 from dataclasses import dataclass
 
-from desktop import Desktop, zolva_binary
+from desktop import DesktopTestCase, zolva_binary
 from waiting import wait_until
 
 HANDED_OVER = 0
@@ -24,15 +23,7 @@ class Case:
     args: tuple  # the later start's arguments, which the running copy ignores
 
 
-class SingleInstanceTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(Desktop())
-
-    def setUp(self):
-        self.desktop.clear_program_files()
-        self.addCleanup(self.desktop.stop_programs)
-
+class SingleInstanceTest(DesktopTestCase):
     def start_again(self, *args):
         """A later start; answers its exit code."""
         later = self.desktop.start_program([zolva_binary(), *args])

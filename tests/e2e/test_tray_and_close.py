@@ -4,7 +4,7 @@ close leaves a marker and one notice, the tray brings the window back and ends t
 import json
 import unittest
 
-from desktop import QUIT_LABEL, Desktop
+from desktop import QUIT_LABEL, Desktop, DesktopTestCase
 from waiting import wait_until
 
 OPEN_LABEL = "Hap Zolvën"
@@ -16,14 +16,9 @@ NOTICE_HINTS = {"desktop-entry": "com.zolvamo.desktop", "suppress-sound": True}
 WAIT = 10
 
 
-class TrayAndCloseTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(Desktop())
-
+class TrayAndCloseTest(DesktopTestCase):
     def setUp(self):
-        self.desktop.clear_program_files()
-        self.addCleanup(self.desktop.stop_programs)
+        super().setUp()
         # The last test's item leaves the watcher once that program's bus name is gone.
         wait_until(lambda: not self.desktop.tray_items(), WAIT, "the tray to be empty")
         self.notices_before = len(self.desktop.notifications())

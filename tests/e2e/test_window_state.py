@@ -2,11 +2,10 @@
 ended from the tray, applied at the next start."""
 
 import json
-import unittest
 from dataclasses import dataclass, field
 from typing import Callable
 
-from desktop import Desktop, Geometry
+from desktop import DesktopTestCase, Geometry
 from waiting import wait_for_value, wait_until
 
 MAXIMIZED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
@@ -27,15 +26,7 @@ class Case:
     saved_again: dict = field(default_factory=dict)  # fields the orderly end must write back
 
 
-class WindowStateTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = cls.enterClassContext(Desktop())
-
-    def setUp(self):
-        self.desktop.clear_program_files()
-        self.addCleanup(self.desktop.stop_programs)
-
+class WindowStateTest(DesktopTestCase):
     @property
     def state_file(self):
         return self.desktop.app_config_dir / ".window-state.json"
