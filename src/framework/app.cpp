@@ -192,6 +192,11 @@ void App::dispatch(const std::string& label, platform::WindowEvent& event) {
   if (!window) return;
   for (auto& plugin : plugins_) plugin->window_event(*this, *window, event);
   if (window_event_) window_event_(*this, *window, event);
+  if (event.kind == platform::WindowEventKind::page_load_committed) {
+    // Long channel messages kept for the old document can no longer be fetched.
+    std::lock_guard lock(windows_mutex_);
+    channel_stores_.erase(label);
+  }
   if (event.kind == platform::WindowEventKind::destroyed) {
     std::lock_guard lock(windows_mutex_);
     windows_.erase(label);

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kBackButton = "back-button";
 }
 
-nlohmann::json bundle_type_json(std::string_view installer_kind) {
+nlohmann::ordered_json bundle_type_json(std::string_view installer_kind) {
   if (installer_kind.empty()) return nullptr;
   return installer_kind;
 }
@@ -63,8 +63,8 @@ AppCommands::Answer AppCommands::register_listener(App& app, const Invoke& invok
   auto event = arguments.text("event");
   if (!event) return std::unexpected(event.error());
   if (*event != kBackButton) {
-    return std::unexpected(arguments.invalid("event", "unknown event `" + *event +
-                                                          "`, expected `back-button`"));
+    return std::unexpected(
+        arguments.invalid("event", "unknown event `" + *event + "`, expected `back-button`"));
   }
   auto channel = arguments.channel("handler");
   if (!channel) return std::unexpected(channel.error());

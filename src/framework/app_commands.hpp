@@ -15,7 +15,7 @@ inline constexpr std::string_view kFrameworkVersion = "1.0.1";
 
 // The build's installer kind ("deb", "rpm", "appimage", "msi", "nsis"), or null for a
 // build that names none, such as one run from its build folder.
-nlohmann::json bundle_type_json(std::string_view installer_kind);
+nlohmann::ordered_json bundle_type_json(std::string_view installer_kind);
 
 class AppCommands final : public Plugin {
  public:
@@ -24,7 +24,7 @@ class AppCommands final : public Plugin {
   CommandOutcome handle_command(App& app, std::string_view command, const Invoke& invoke) override;
 
  private:
-  using Answer = base::Result<nlohmann::json>;
+  using Answer = base::Result<nlohmann::ordered_json>;
   Answer name_of(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer version(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer identifier(App& app, const Invoke& invoke, const CommandArguments& arguments);

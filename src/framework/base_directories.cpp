@@ -13,8 +13,8 @@ using platform::KnownFolder;
 struct Directory {
   std::string_view name;
   KnownFolder folder;
-  bool program_own;          // joined with the identifier
-  std::string_view below;    // then with this
+  bool program_own;        // joined with the identifier
+  std::string_view below;  // then with this
 };
 
 // Indexed by number - 1, in the page script's order.

@@ -27,6 +27,19 @@ std::string describe_json(const nlohmann::json& value) {
   }
 }
 
+std::optional<std::uint64_t> whole_number(const nlohmann::json& value, std::uint64_t max) {
+  std::uint64_t number = 0;
+  if (value.is_number_unsigned()) {
+    number = value.get<std::uint64_t>();
+  } else if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
+    number = static_cast<std::uint64_t>(value.get<std::int64_t>());
+  } else {
+    return std::nullopt;
+  }
+  if (number > max) return std::nullopt;
+  return number;
+}
+
 base::Error CommandArguments::invalid(std::string_view key, std::string_view what) const {
   return base::Error{"invalid args `" + std::string(key) + "` for command `" +
                      std::string(command_) + "`: " + std::string(what)};
@@ -34,22 +47,22 @@ base::Error CommandArguments::invalid(std::string_view key, std::string_view wha
 
 base::Error CommandArguments::mismatch(std::string_view key, const nlohmann::json& value,
                                        std::string_view expected) const {
-  return invalid(key, "invalid type: " + describe_json(value) + ", expected " +
-                          std::string(expected));
+  return invalid(key,
+                 "invalid type: " + describe_json(value) + ", expected " + std::string(expected));
 }
 
 // An integer of the wrong range is a wrong value rather than a wrong type.
 base::Error CommandArguments::not_integer(std::string_view key, const nlohmann::json& value,
                                           std::string_view expected) const {
   if (!value.is_number_integer()) return mismatch(key, value, expected);
-  return invalid(key, "invalid value: " + describe_json(value) + ", expected " +
-                          std::string(expected));
+  return invalid(key,
+                 "invalid value: " + describe_json(value) + ", expected " + std::string(expected));
 }
 
 base::Result<const nlohmann::json*> CommandArguments::value(std::string_view key) const {
   if (!arguments_.is_object() || !arguments_.contains(key)) {
-    return std::unexpected(invalid(key, "command " + std::string(command_) +
-                                            " missing required key " + std::string(key)));
+    return std::unexpected(invalid(
+        key, "command " + std::string(command_) + " missing required key " + std::string(key)));
   }
   return &arguments_.find(key).value();
 }
@@ -86,12 +99,10 @@ base::Result<bool> CommandArguments::flag(std::string_view key) const {
 base::Result<std::uint32_t> CommandArguments::u32(std::string_view key) const {
   auto found = value(key);
   if (!found) return std::unexpected(found.error());
-  const auto& number = **found;
-  if (number.is_number_unsigned() &&
-      number.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()) {
-    return static_cast<std::uint32_t>(number.get<std::uint64_t>());
+  if (auto number = whole_number(**found, std::numeric_limits<std::uint32_t>::max())) {
+    return static_cast<std::uint32_t>(*number);
   }
-  return std::unexpected(not_integer(key, number, "u32"));
+  return std::unexpected(not_integer(key, **found, "u32"));
 }
 
 base::Result<double> CommandArguments::number(std::string_view key) const {
@@ -109,10 +120,9 @@ base::Result<std::vector<std::uint8_t>> CommandArguments::bytes(std::string_view
   std::vector<std::uint8_t> result;
   result.reserve(array.size());
   for (const auto& item : array) {
-    if (!item.is_number_unsigned() || item.get<std::uint64_t>() > 0xFF) {
-      return std::unexpected(not_integer(key, item, "u8"));
-    }
-    result.push_back(static_cast<std::uint8_t>(item.get<std::uint64_t>()));
+    auto byte = whole_number(item, 0xFF);
+    if (!byte) return std::unexpected(not_integer(key, item, "u8"));
+    result.push_back(static_cast<std::uint8_t>(*byte));
   }
   return result;
 }

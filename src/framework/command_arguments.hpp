@@ -53,4 +53,7 @@ class CommandArguments {
 // How a JSON value is named in a rejection: "integer `5`", "string \"x\"", "map", ...
 std::string describe_json(const nlohmann::json& value);
 
+// A whole number from 0 to `max`, however the JSON holds it.
+std::optional<std::uint64_t> whole_number(const nlohmann::json& value, std::uint64_t max);
+
 }  // namespace zolva::framework

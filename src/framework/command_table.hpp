@@ -13,13 +13,13 @@ namespace zolva::framework {
 template <class Group>
 struct CommandEntry {
   std::string_view name;
-  base::Result<nlohmann::json> (Group::*run)(App&, const Invoke&, const CommandArguments&);
+  base::Result<nlohmann::ordered_json> (Group::*run)(App&, const Invoke&, const CommandArguments&);
 };
 
 // Answers `invoke` with what `run` returns: its value, or its error text as the rejection.
 template <class Run>
 void answer_with(const Invoke& invoke, Run&& run) {
-  base::Result<nlohmann::json> answer;
+  base::Result<nlohmann::ordered_json> answer;
   try {
     answer = run();
   } catch (const nlohmann::json::exception& error) {

@@ -64,8 +64,7 @@ void EventCommands::window_created(App&, const std::shared_ptr<platform::Window>
   emit(kWebviewCreated, EventTarget{}, payload);
 }
 
-void EventCommands::window_event(App& app, platform::Window& window,
-                                 platform::WindowEvent& event) {
+void EventCommands::window_event(App& app, platform::Window& window, platform::WindowEvent& event) {
   if (auto news = news_of(app, window, event)) {
     emit(news->event, EventTarget{EventTarget::Kind::window, window.label()}, news->payload);
   }
@@ -75,8 +74,8 @@ void EventCommands::window_event(App& app, platform::Window& window,
 void EventCommands::emit(std::string_view event, const EventTarget& target,
                          const nlohmann::json& payload) {
   for (const auto* listener : listeners_.hearing(event, target)) {
-    listener->channel->send(nlohmann::json{{"event", event}, {"id", listener->id},
-                                           {"payload", payload}});
+    listener->channel->send(
+        nlohmann::json{{"event", event}, {"id", listener->id}, {"payload", payload}});
   }
 }
 

@@ -33,7 +33,7 @@ class EventCommands final : public Plugin {
   void emit(std::string_view event, const EventTarget& target, const nlohmann::json& payload);
 
  private:
-  using Answer = base::Result<nlohmann::json>;
+  using Answer = base::Result<nlohmann::ordered_json>;
   Answer listen(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer unlisten(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer emit_to_all(App& app, const Invoke& invoke, const CommandArguments& arguments);

@@ -19,7 +19,9 @@ constexpr std::array<std::pair<std::string_view, Kind>, 6> kKinds{{
     {"WebviewWindow", Kind::webview_window},
 }};
 
-bool labelled(Kind kind) { return kind != Kind::any && kind != Kind::app; }
+bool labelled(Kind kind) {
+  return kind != Kind::any && kind != Kind::app;
+}
 
 bool allowed_in_name(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -42,19 +44,18 @@ base::Result<EventTarget> read_event_target(const CommandArguments& arguments,
     if (!labelled(known)) return EventTarget{known, {}};
     const auto label = given->find("label");
     if (label == given->end() || !label->is_string()) {
-      return std::unexpected(arguments.invalid(key, "a target of the kind `" + std::string(name) +
-                                                        "` needs a `label`"));
+      return std::unexpected(arguments.invalid(
+          key, "a target of the kind `" + std::string(name) + "` needs a `label`"));
     }
     return EventTarget{known, label->get<std::string>()};
   }
-  return std::unexpected(arguments.invalid(
-      key, "unknown variant " + kind->dump() +
-               ", expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, "
-               "`WebviewWindow`"));
+  return std::unexpected(
+      arguments.invalid(key, "unknown variant " + kind->dump() +
+                                 ", expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, "
+                                 "`WebviewWindow`"));
 }
 
-base::Result<std::string> read_event_name(const CommandArguments& arguments,
-                                          std::string_view key) {
+base::Result<std::string> read_event_name(const CommandArguments& arguments, std::string_view key) {
   auto name = arguments.text(key);
   if (!name) return name;
   if (name->empty() || !std::ranges::all_of(*name, allowed_in_name)) {

@@ -26,8 +26,7 @@ base::Result<EventTarget> read_event_target(const CommandArguments& arguments,
                                             std::string_view key);
 
 // Names of letters, digits and "-", "/", ":", "_", like the framework's own "zolva://resize".
-base::Result<std::string> read_event_name(const CommandArguments& arguments,
-                                          std::string_view key);
+base::Result<std::string> read_event_name(const CommandArguments& arguments, std::string_view key);
 
 // Whether a listener that asked for `filter`, in the page of window `page`, hears an event
 // sent to `target`. An event for every target reaches everyone; one for the program only

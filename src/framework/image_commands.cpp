@@ -25,8 +25,8 @@ std::uint32_t big_endian(std::span<const std::uint8_t> bytes) {
 // announcing a huge image is refused before any memory is taken for it.
 base::Result<void> check_png_size(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kHeaderEnd = 8 + 4 + 4 + 8;
-  if (bytes.size() < kHeaderEnd || !std::equal(std::begin(kPngSignature),
-                                               std::end(kPngSignature), bytes.begin())) {
+  if (bytes.size() < kHeaderEnd ||
+      !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
     return base::fail("the image is not a PNG image");
   }
   const std::uint64_t width = big_endian(bytes.subspan(16, 4));
@@ -63,7 +63,7 @@ base::Result<base::RgbaImage> read_image_argument(const CommandArguments& argume
   auto value = arguments.value(key);
   if (!value) return std::unexpected(value.error());
   const auto& given = **value;
-  if (given.is_number_unsigned()) {
+  if (given.is_number()) {
     auto rid = arguments.u32(key);
     if (!rid) return std::unexpected(rid.error());
     auto image = resources.get<ImageResource>(*rid);
@@ -87,7 +87,7 @@ base::Result<base::RgbaImage> read_image_argument(const CommandArguments& argume
 CommandOutcome ImageCommands::handle_command(App& app, std::string_view command,
                                              const Invoke& invoke) {
   static constexpr CommandEntry<ImageCommands> kCommands[] = {
-      {"new", &ImageCommands::from_rgba},   {"from_bytes", &ImageCommands::from_bytes},
+      {"new", &ImageCommands::from_rgba},       {"from_bytes", &ImageCommands::from_bytes},
       {"from_path", &ImageCommands::from_path}, {"rgba", &ImageCommands::rgba},
       {"size", &ImageCommands::size},
   };
@@ -109,12 +109,13 @@ ImageCommands::Answer ImageCommands::from_rgba(App&, const Invoke&,
   if (!height) return std::unexpected(height.error());
   auto rgba = arguments.bytes("rgba");
   if (!rgba) return std::unexpected(rgba.error());
-  const std::uint64_t expected = std::uint64_t{*width} * *height * 4;
-  if (rgba->size() != expected) {
-    return std::unexpected(arguments.invalid(
-        "rgba", std::to_string(rgba->size()) + " bytes do not make an image of " +
-                    std::to_string(*width) + " × " + std::to_string(*height) +
-                    " pixels, which takes " + std::to_string(expected)));
+  // Counted in pixels: the byte count of the largest sizes would not fit in 64 bits.
+  const std::uint64_t pixels = std::uint64_t{*width} * *height;
+  if (rgba->size() % 4 != 0 || rgba->size() / 4 != pixels) {
+    return std::unexpected(
+        arguments.invalid("rgba", std::to_string(rgba->size()) + " bytes do not make an image of " +
+                                      std::to_string(*width) + " × " + std::to_string(*height) +
+                                      " pixels at 4 bytes a pixel"));
   }
   return add(base::RgbaImage{*width, *height, std::move(*rgba)});
 }
@@ -135,22 +136,21 @@ ImageCommands::Answer ImageCommands::from_path(App&, const Invoke&,
   return add(decode_image(*bytes));
 }
 
-ImageCommands::Answer ImageCommands::rgba(App&, const Invoke&,
-                                          const CommandArguments& arguments) {
+ImageCommands::Answer ImageCommands::rgba(App&, const Invoke&, const CommandArguments& arguments) {
   auto rid = arguments.u32("rid");
   if (!rid) return std::unexpected(rid.error());
   auto image = objects_->resources.get<ImageResource>(*rid);
   if (!image) return std::unexpected(image.error());
-  return nlohmann::json((*image)->image.rgba);
+  return nlohmann::ordered_json((*image)->image.rgba);
 }
 
-ImageCommands::Answer ImageCommands::size(App&, const Invoke&,
-                                          const CommandArguments& arguments) {
+ImageCommands::Answer ImageCommands::size(App&, const Invoke&, const CommandArguments& arguments) {
   auto rid = arguments.u32("rid");
   if (!rid) return std::unexpected(rid.error());
   auto image = objects_->resources.get<ImageResource>(*rid);
   if (!image) return std::unexpected(image.error());
-  return nlohmann::json{{"width", (*image)->image.width}, {"height", (*image)->image.height}};
+  return nlohmann::ordered_json{{"width", (*image)->image.width},
+                                {"height", (*image)->image.height}};
 }
 
 }  // namespace zolva::framework

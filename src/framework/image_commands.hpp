@@ -35,7 +35,7 @@ class ImageCommands final : public Plugin {
   CommandOutcome handle_command(App& app, std::string_view command, const Invoke& invoke) override;
 
  private:
-  using Answer = base::Result<nlohmann::json>;
+  using Answer = base::Result<nlohmann::ordered_json>;
   Answer from_rgba(App&, const Invoke&, const CommandArguments& arguments);
   Answer from_bytes(App&, const Invoke&, const CommandArguments& arguments);
   Answer from_path(App&, const Invoke&, const CommandArguments& arguments);

@@ -12,15 +12,14 @@ namespace zolva::framework {
 
 namespace {
 
-using Answer = base::Result<nlohmann::json>;
+using Answer = base::Result<nlohmann::ordered_json>;
 using Node = std::shared_ptr<MenuNode>;
 using Kinds = std::initializer_list<MenuKind>;
 
 constexpr Kinds kContainers = {MenuKind::menu, MenuKind::submenu};
 constexpr Kinds kWithText = {MenuKind::submenu, MenuKind::item, MenuKind::check, MenuKind::icon,
                              MenuKind::predefined};
-constexpr Kinds kWithSwitch = {MenuKind::submenu, MenuKind::item, MenuKind::check,
-                               MenuKind::icon};
+constexpr Kinds kWithSwitch = {MenuKind::submenu, MenuKind::item, MenuKind::check, MenuKind::icon};
 constexpr Kinds kWithAccelerator = {MenuKind::item, MenuKind::check, MenuKind::icon};
 constexpr Kinds kWithIcon = {MenuKind::submenu, MenuKind::icon};
 
@@ -30,7 +29,8 @@ base::Result<MenuKind> read_kind(const CommandArguments& arguments, const nlohma
     if (auto kind = menu_kind_from_name(value.get_ref<const std::string&>())) return *kind;
   }
   return std::unexpected(arguments.invalid(
-      key, (value.is_string() ? "unknown variant " + value.dump() : describe_json(value)) +
+      key, (value.is_string() ? "unknown variant " : "invalid type: ") +
+               (value.is_string() ? value.dump() : describe_json(value)) +
                ", expected one of `Menu`, `Submenu`, `MenuItem`, `Check`, `Icon`, `Predefined`"));
 }
 
@@ -75,13 +75,13 @@ base::Result<Node> read_node(const CommandArguments& arguments, const ResourceTa
 // An item as pages name one: [rid, kind].
 base::Result<Node> read_item(const CommandArguments& arguments, std::string_view key,
                              const nlohmann::json& value, const ResourceTable& resources) {
-  if (!value.is_array() || value.size() != 2 || !value[0].is_number_unsigned() ||
-      value[0].get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
-    return std::unexpected(arguments.mismatch(key, value, "an item as [rid, kind]"));
-  }
+  const auto rid = value.is_array() && value.size() == 2
+                       ? whole_number(value[0], std::numeric_limits<ResourceId>::max())
+                       : std::nullopt;
+  if (!rid) return std::unexpected(arguments.mismatch(key, value, "an item as [rid, kind]"));
   auto kind = read_kind(arguments, value[1], key);
   if (!kind) return std::unexpected(kind.error());
-  return node_by_id(resources, value[0].get<std::uint32_t>(), *kind);
+  return node_by_id(resources, static_cast<ResourceId>(*rid), *kind);
 }
 
 // What a page asks of a new node, and what its items get: the page's click channel.
@@ -107,8 +107,7 @@ MenuKind kind_of_options(const nlohmann::json& options) {
   return MenuKind::item;
 }
 
-base::Result<Node> NodeMaker::make(MenuKind kind, const nlohmann::json& options,
-                                   int depth) const {
+base::Result<Node> NodeMaker::make(MenuKind kind, const nlohmann::json& options, int depth) const {
   if (depth > kMaxMenuDepth) {
     return base::fail("menus cannot nest more than " + std::to_string(kMaxMenuDepth) +
                       " levels deep");
@@ -134,8 +133,8 @@ base::Result<void> NodeMaker::read_common(MenuNode& node, const CommandArguments
     const auto* item = given.optional_value("item");
     auto predefined = item ? predefined_item_from(*item) : std::nullopt;
     if (!predefined) {
-      return std::unexpected(given.invalid(
-          "item", item ? "unknown predefined item " + item->dump() : "a predefined item is needed"));
+      return std::unexpected(given.invalid("item", item ? "unknown predefined item " + item->dump()
+                                                        : "a predefined item is needed"));
     }
     node.predefined = *predefined;
     node.text = predefined_text(*predefined);
@@ -261,11 +260,11 @@ MenuCommands::Answer MenuCommands::tuple(const std::shared_ptr<MenuNode>& node) 
     if (!rid) return std::unexpected(rid.error());
     node->rid = *rid;
   }
-  return nlohmann::json::array({node->rid, node->id, menu_kind_name(node->kind)});
+  return nlohmann::ordered_json::array({node->rid, node->id, menu_kind_name(node->kind)});
 }
 
 MenuCommands::Answer MenuCommands::tuple_or_null(const std::shared_ptr<MenuNode>& node) {
-  return node ? tuple(node) : nlohmann::json();
+  return node ? tuple(node) : nlohmann::ordered_json();
 }
 
 MenuCommands::Answer MenuCommands::make(App& app, const Invoke& invoke,
@@ -286,13 +285,13 @@ MenuCommands::Answer MenuCommands::make(App& app, const Invoke& invoke,
   if (!node) return std::unexpected(node.error());
   auto made = tuple(*node);
   if (!made) return made;
-  return nlohmann::json::array({(*made)[0], (*made)[1]});
+  return nlohmann::ordered_json::array({(*made)[0], (*made)[1]});
 }
 
 MenuCommands::Answer MenuCommands::make_default(App&, const Invoke&, const CommandArguments&) {
   auto made = tuple(default_menu());
   if (!made) return made;
-  return nlohmann::json::array({(*made)[0], (*made)[1]});
+  return nlohmann::ordered_json::array({(*made)[0], (*made)[1]});
 }
 
 MenuCommands::Answer MenuCommands::put(App& app, const CommandArguments& arguments,
@@ -366,7 +365,7 @@ MenuCommands::Answer MenuCommands::remove_at(App& app, const Invoke&,
 MenuCommands::Answer MenuCommands::items(App&, const Invoke&, const CommandArguments& arguments) {
   auto menu = read_node(arguments, objects_->resources, kContainers);
   if (!menu) return std::unexpected(menu.error());
-  nlohmann::json all = nlohmann::json::array();
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
   for (const auto& item : (*menu)->items()) {
     auto named = tuple(item);
     if (!named) return named;
@@ -425,6 +424,15 @@ MenuCommands::Answer MenuCommands::only_on_macos(App&, const Invoke&,
   return nullptr;
 }
 
+MenuCommands::Answer MenuCommands::edit(App& app, const CommandArguments& arguments,
+                                        std::initializer_list<MenuKind> kinds, const Edit& apply) {
+  auto node = read_node(arguments, objects_->resources, kinds);
+  if (!node) return std::unexpected(node.error());
+  if (auto done = apply(**node); !done) return std::unexpected(done.error());
+  objects_->menus->redraw(app, **node);
+  return nullptr;
+}
+
 MenuCommands::Answer MenuCommands::text(App&, const Invoke&, const CommandArguments& arguments) {
   auto node = read_node(arguments, objects_->resources, kWithText);
   if (!node) return std::unexpected(node.error());
@@ -433,13 +441,12 @@ MenuCommands::Answer MenuCommands::text(App&, const Invoke&, const CommandArgume
 
 MenuCommands::Answer MenuCommands::set_text(App& app, const Invoke&,
                                             const CommandArguments& arguments) {
-  auto node = read_node(arguments, objects_->resources, kWithText);
-  if (!node) return std::unexpected(node.error());
-  auto text = arguments.text("text");
-  if (!text) return std::unexpected(text.error());
-  (*node)->text = std::move(*text);
-  objects_->menus->redraw(app, **node);
-  return nullptr;
+  return edit(app, arguments, kWithText, [&](MenuNode& node) -> base::Result<void> {
+    auto text = arguments.text("text");
+    if (!text) return std::unexpected(text.error());
+    node.text = std::move(*text);
+    return {};
+  });
 }
 
 MenuCommands::Answer MenuCommands::is_enabled(App&, const Invoke&,
@@ -451,24 +458,22 @@ MenuCommands::Answer MenuCommands::is_enabled(App&, const Invoke&,
 
 MenuCommands::Answer MenuCommands::set_enabled(App& app, const Invoke&,
                                                const CommandArguments& arguments) {
-  auto node = read_node(arguments, objects_->resources, kWithSwitch);
-  if (!node) return std::unexpected(node.error());
-  auto enabled = arguments.flag("enabled");
-  if (!enabled) return std::unexpected(enabled.error());
-  (*node)->enabled = *enabled;
-  objects_->menus->redraw(app, **node);
-  return nullptr;
+  return edit(app, arguments, kWithSwitch, [&](MenuNode& node) -> base::Result<void> {
+    auto enabled = arguments.flag("enabled");
+    if (!enabled) return std::unexpected(enabled.error());
+    node.enabled = *enabled;
+    return {};
+  });
 }
 
 MenuCommands::Answer MenuCommands::set_accelerator(App& app, const Invoke&,
                                                    const CommandArguments& arguments) {
-  auto node = read_node(arguments, objects_->resources, kWithAccelerator);
-  if (!node) return std::unexpected(node.error());
-  auto accelerator = arguments.optional_text("accelerator");
-  if (!accelerator) return std::unexpected(accelerator.error());
-  (*node)->accelerator = std::move(*accelerator);
-  objects_->menus->redraw(app, **node);
-  return nullptr;
+  return edit(app, arguments, kWithAccelerator, [&](MenuNode& node) -> base::Result<void> {
+    auto accelerator = arguments.optional_text("accelerator");
+    if (!accelerator) return std::unexpected(accelerator.error());
+    node.accelerator = std::move(*accelerator);
+    return {};
+  });
 }
 
 MenuCommands::Answer MenuCommands::is_checked(App&, const Invoke&,
@@ -480,28 +485,26 @@ MenuCommands::Answer MenuCommands::is_checked(App&, const Invoke&,
 
 MenuCommands::Answer MenuCommands::set_checked(App& app, const Invoke&,
                                                const CommandArguments& arguments) {
-  auto node = read_node(arguments, objects_->resources, {MenuKind::check});
-  if (!node) return std::unexpected(node.error());
-  auto checked = arguments.flag("checked");
-  if (!checked) return std::unexpected(checked.error());
-  (*node)->checked = *checked;
-  objects_->menus->redraw(app, **node);
-  return nullptr;
+  return edit(app, arguments, {MenuKind::check}, [&](MenuNode& node) -> base::Result<void> {
+    auto checked = arguments.flag("checked");
+    if (!checked) return std::unexpected(checked.error());
+    node.checked = *checked;
+    return {};
+  });
 }
 
 MenuCommands::Answer MenuCommands::set_icon(App& app, const Invoke&,
                                             const CommandArguments& arguments) {
-  auto node = read_node(arguments, objects_->resources, kWithIcon);
-  if (!node) return std::unexpected(node.error());
-  if (arguments.optional_value("icon")) {
-    auto icon = read_image_argument(arguments, "icon", objects_->resources);
-    if (!icon) return std::unexpected(icon.error());
-    (*node)->icon = std::move(*icon);
-  } else {
-    (*node)->icon.reset();
-  }
-  objects_->menus->redraw(app, **node);
-  return nullptr;
+  return edit(app, arguments, kWithIcon, [&](MenuNode& node) -> base::Result<void> {
+    std::optional<base::RgbaImage> icon;  // none takes the icon away
+    if (arguments.optional_value("icon")) {
+      auto read = read_image_argument(arguments, "icon", objects_->resources);
+      if (!read) return std::unexpected(read.error());
+      icon = std::move(*read);
+    }
+    node.icon = std::move(icon);
+    return {};
+  });
 }
 
 }  // namespace zolva::framework

@@ -2,6 +2,8 @@
 // "plugin:menu|": menus, submenus and items that pages build, change and show as a
 // window's menu bar, as the program's menu, or as a pop-up; a click on an item reaches the
 // channel the page gave when it made the item.
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "framework/command_arguments.hpp"
@@ -19,7 +21,7 @@ class MenuCommands final : public Plugin {
   CommandOutcome handle_command(App& app, std::string_view command, const Invoke& invoke) override;
 
  private:
-  using Answer = base::Result<nlohmann::json>;
+  using Answer = base::Result<nlohmann::ordered_json>;
   Answer make(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer make_default(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer append(App& app, const Invoke& invoke, const CommandArguments& arguments);
@@ -44,6 +46,11 @@ class MenuCommands final : public Plugin {
 
   // Puts the items named under "items" into the menu at `position` (none: at the end).
   Answer put(App& app, const CommandArguments& arguments, std::optional<std::size_t> position);
+  using Edit = std::function<base::Result<void>(MenuNode&)>;
+  // Applies `apply` to the node under "rid" (one of `kinds`), then draws it again where it
+  // shows; answers null.
+  Answer edit(App& app, const CommandArguments& arguments, std::initializer_list<MenuKind> kinds,
+              const Edit& apply);
   // [rid, id, kind] of `node`, giving it a new number if a page closed its old one.
   Answer tuple(const std::shared_ptr<MenuNode>& node);
   Answer tuple_or_null(const std::shared_ptr<MenuNode>& node);

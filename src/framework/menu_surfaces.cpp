@@ -89,9 +89,13 @@ void MenuSurfaces::window_created(App& app, platform::Window& window) {
   if (app_menu_) draw_window(app, window);
 }
 
-void MenuSurfaces::window_gone(const std::string& label) { window_menus_.erase(label); }
+void MenuSurfaces::window_gone(const std::string& label) {
+  window_menus_.erase(label);
+}
 
-void MenuSurfaces::tray_gone(const std::string& tray_id) { tray_menus_.erase(tray_id); }
+void MenuSurfaces::tray_gone(const std::string& tray_id) {
+  tray_menus_.erase(tray_id);
+}
 
 void MenuSurfaces::redraw(App& app, const MenuNode& changed) {
   for (const auto& window : app.windows()) {

@@ -25,6 +25,16 @@ base::Result<void> NotificationPlugin::setup(App& app) {
   return {};
 }
 
+void NotificationPlugin::window_event(App&, platform::Window& window,
+                                      platform::WindowEvent& event) {
+  using Kind = platform::WindowEventKind;
+  if (event.kind != Kind::page_load_committed && event.kind != Kind::destroyed) return;
+  std::lock_guard lock(mutex_);
+  std::erase_if(listeners_, [&](const Listener& listener) {
+    return listener.channel->window_label() == window.label();
+  });
+}
+
 CommandOutcome NotificationPlugin::handle_command(App& app, std::string_view command,
                                                   const Invoke& invoke) {
   if (command == "notify") {

@@ -19,6 +19,8 @@ class NotificationPlugin final : public Plugin {
  public:
   std::string_view name() const override { return "notification"; }
   base::Result<void> setup(App& app) override;
+  // Listeners live as long as the document that registered them.
+  void window_event(App& app, platform::Window& window, platform::WindowEvent& event) override;
   CommandOutcome handle_command(App& app, std::string_view command, const Invoke& invoke) override;
 
  private:

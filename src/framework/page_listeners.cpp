@@ -7,8 +7,8 @@ namespace zolva::framework {
 std::uint32_t PageListeners::add(std::string page, std::string event, EventTarget filter,
                                  std::shared_ptr<PageChannel> channel) {
   const std::uint32_t id = next_id_++;
-  listeners_.push_back({id, std::move(page), std::move(event), std::move(filter),
-                        std::move(channel)});
+  listeners_.push_back(
+      {id, std::move(page), std::move(event), std::move(filter), std::move(channel)});
   return id;
 }
 
@@ -21,12 +21,14 @@ bool PageListeners::remove(std::string_view page, std::string_view event, std::u
 bool PageListeners::remove_by_channel(std::string_view page, std::string_view event,
                                       std::uint32_t channel) {
   return std::erase_if(listeners_, [&](const PageListener& listener) {
-           return listener.channel && listener.channel->id() == channel &&
-                  listener.page == page && listener.event == event;
+           return listener.channel && listener.channel->id() == channel && listener.page == page &&
+                  listener.event == event;
          }) > 0;
 }
 
-void PageListeners::page_load_started(const std::string& page) { load_marks_[page] = next_id_; }
+void PageListeners::page_load_started(const std::string& page) {
+  load_marks_[page] = next_id_;
+}
 
 void PageListeners::page_load_committed(const std::string& page) {
   auto mark = load_marks_.find(page);

@@ -47,8 +47,7 @@ class PageListeners {
   void follow(const std::string& page, platform::WindowEventKind kind);
 
   // The listeners of `event` that hear an event sent to `target`, oldest first.
-  std::vector<const PageListener*> hearing(std::string_view event,
-                                           const EventTarget& target) const;
+  std::vector<const PageListener*> hearing(std::string_view event, const EventTarget& target) const;
 
   std::size_t size() const { return listeners_.size(); }
 

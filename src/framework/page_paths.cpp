@@ -23,8 +23,8 @@ std::string normalize_parts(std::string_view path, bool above_root) {
     if (last_slash == here - 1 || dots == 1) {
       // an empty part or "."
     } else if (dots == 2) {
-      const bool result_is_dots = result.size() >= 2 && last_part_length == 2 &&
-                                  result.ends_with("..");
+      const bool result_is_dots =
+          result.size() >= 2 && last_part_length == 2 && result.ends_with("..");
       if (!result_is_dots && !result.empty()) {
         const auto cut = result.rfind(kSeparator);
         result = cut == kNone ? std::string() : result.substr(0, cut);
@@ -53,7 +53,9 @@ std::string normalize_parts(std::string_view path, bool above_root) {
 
 }  // namespace
 
-bool is_absolute(std::string_view path) { return !path.empty() && path.front() == kSeparator; }
+bool is_absolute(std::string_view path) {
+  return !path.empty() && path.front() == kSeparator;
+}
 
 std::string normalize(std::string_view path) {
   if (path.empty()) return ".";

@@ -13,7 +13,7 @@ namespace zolva::framework {
 
 namespace {
 
-using Answer = base::Result<nlohmann::json>;
+using Answer = base::Result<nlohmann::ordered_json>;
 
 base::Result<std::vector<std::string>> read_paths(const CommandArguments& arguments) {
   auto paths = arguments.value("paths");
@@ -71,16 +71,14 @@ CommandOutcome PathCommands::handle_command(App& app, std::string_view command,
   return run_command(*this, kCommands, app, command, invoke);
 }
 
-Answer PathCommands::resolve_directory(App& app, const Invoke&,
-                                       const CommandArguments& arguments) {
+Answer PathCommands::resolve_directory(App& app, const Invoke&, const CommandArguments& arguments) {
   auto directory = arguments.u32("directory");
   if (!directory) return std::unexpected(directory.error());
   if (base_directory_name(*directory).empty()) {
     return std::unexpected(arguments.invalid(
         "directory", "invalid value: integer `" + std::to_string(*directory) +
-                         "`, expected a BaseDirectory from " +
-                         std::to_string(kFirstBaseDirectory) + " to " +
-                         std::to_string(kLastBaseDirectory)));
+                         "`, expected a BaseDirectory from " + std::to_string(kFirstBaseDirectory) +
+                         " to " + std::to_string(kLastBaseDirectory)));
   }
   auto path = arguments.optional_text("path");
   if (!path) return std::unexpected(path.error());

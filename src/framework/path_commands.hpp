@@ -11,7 +11,7 @@ class PathCommands final : public Plugin {
   CommandOutcome handle_command(App& app, std::string_view command, const Invoke& invoke) override;
 
  private:
-  using Answer = base::Result<nlohmann::json>;
+  using Answer = base::Result<nlohmann::ordered_json>;
   Answer resolve_directory(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer resolve(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer join(App& app, const Invoke& invoke, const CommandArguments& arguments);

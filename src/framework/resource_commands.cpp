@@ -12,8 +12,8 @@ CommandOutcome ResourceCommands::handle_command(App& app, std::string_view comma
   return run_command(*this, kCommands, app, command, invoke);
 }
 
-base::Result<nlohmann::json> ResourceCommands::close(App&, const Invoke&,
-                                                     const CommandArguments& arguments) {
+base::Result<nlohmann::ordered_json> ResourceCommands::close(App&, const Invoke&,
+                                                             const CommandArguments& arguments) {
   auto rid = arguments.u32("rid");
   if (!rid) return std::unexpected(rid.error());
   if (auto closed = objects_->resources.close(*rid); !closed) {

@@ -10,14 +10,13 @@ namespace zolva::framework {
 
 class ResourceCommands final : public Plugin {
  public:
-  explicit ResourceCommands(std::shared_ptr<PageObjects> objects)
-      : objects_(std::move(objects)) {}
+  explicit ResourceCommands(std::shared_ptr<PageObjects> objects) : objects_(std::move(objects)) {}
   std::string_view name() const override { return "resources"; }
   CommandOutcome handle_command(App& app, std::string_view command, const Invoke& invoke) override;
 
  private:
-  base::Result<nlohmann::json> close(App& app, const Invoke& invoke,
-                                     const CommandArguments& arguments);
+  base::Result<nlohmann::ordered_json> close(App& app, const Invoke& invoke,
+                                             const CommandArguments& arguments);
 
   std::shared_ptr<PageObjects> objects_;
 };

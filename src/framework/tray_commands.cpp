@@ -28,7 +28,7 @@ class TrayCommands::Handle final : public Resource {
 
 namespace {
 
-using Answer = base::Result<nlohmann::json>;
+using Answer = base::Result<nlohmann::ordered_json>;
 
 std::string_view button_name(platform::MouseButton button) {
   switch (button) {
@@ -64,11 +64,11 @@ base::Result<std::shared_ptr<MenuNode>> read_tray_menu(const CommandArguments& a
                                                        const ResourceTable& resources) {
   const auto* given = arguments.optional_value(key);
   if (given == nullptr) return nullptr;
-  if (!given->is_array() || given->empty() || !given->front().is_number_unsigned() ||
-      given->front().get<std::uint64_t>() > std::numeric_limits<ResourceId>::max()) {
-    return std::unexpected(arguments.mismatch(key, *given, "a menu as [rid, kind]"));
-  }
-  auto menu = resources.get<MenuNode>(given->front().get<ResourceId>());
+  const auto rid = given->is_array() && !given->empty()
+                       ? whole_number(given->front(), std::numeric_limits<ResourceId>::max())
+                       : std::nullopt;
+  if (!rid) return std::unexpected(arguments.mismatch(key, *given, "a menu as [rid, kind]"));
+  auto menu = resources.get<MenuNode>(static_cast<ResourceId>(*rid));
   if (!menu) return menu;
   if (!(*menu)->is_container()) {
     return std::unexpected(arguments.invalid(key, "a tray icon's menu must be a Menu or Submenu"));
@@ -97,8 +97,7 @@ CommandOutcome TrayCommands::handle_command(App& app, std::string_view command,
   return run_command(*this, kCommands, app, command, invoke);
 }
 
-base::Result<platform::Image> TrayCommands::read_icon(App& app,
-                                                      const CommandArguments& arguments,
+base::Result<platform::Image> TrayCommands::read_icon(App& app, const CommandArguments& arguments,
                                                       std::string_view key) {
   if (arguments.optional_value(key)) {
     return read_image_argument(arguments, key, objects_->resources);
@@ -164,7 +163,7 @@ TrayCommands::Answer TrayCommands::make(App& app, const Invoke& invoke,
   if (*menu) (void)objects_->menus->set_tray_menu(app, tray_id, *menu);
   auto rid = handle_for(app, tray_id);
   if (!rid) return rid;
-  return nlohmann::json::array({*rid, tray_id});
+  return nlohmann::ordered_json::array({*rid, tray_id});
 }
 
 TrayCommands::Answer TrayCommands::handle_for(App& app, const std::string& id) {
@@ -224,17 +223,24 @@ base::Result<TrayCommands::OwnItem> TrayCommands::own_item(App& app,
   return OwnItem{id, item};
 }
 
+TrayCommands::Answer TrayCommands::change(App& app, const CommandArguments& arguments,
+                                          const Change& apply) {
+  auto own = own_item(app, arguments);
+  if (!own) return std::unexpected(own.error());
+  if (auto done = apply(*own); !done) return std::unexpected(done.error());
+  return nullptr;
+}
+
 TrayCommands::Answer TrayCommands::set_icon(App& app, const Invoke&,
                                             const CommandArguments& arguments) {
-  auto item = own_item(app, arguments);
-  if (!item) return std::unexpected(item.error());
-  // No icon leaves the item without one.
-  auto icon = arguments.optional_value("icon")
-                  ? read_image_argument(arguments, "icon", objects_->resources)
-                  : base::Result<platform::Image>(platform::Image{});
-  if (!icon) return std::unexpected(icon.error());
-  if (auto done = item->item->set_icon(*icon); !done) return std::unexpected(done.error());
-  return nullptr;
+  return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
+    // No icon leaves the item without one.
+    auto icon = arguments.optional_value("icon")
+                    ? read_image_argument(arguments, "icon", objects_->resources)
+                    : base::Result<platform::Image>(platform::Image{});
+    if (!icon) return std::unexpected(icon.error());
+    return own.item->set_icon(*icon);
+  });
 }
 
 TrayCommands::Answer TrayCommands::set_icon_with_as_template(App& app, const Invoke& invoke,
@@ -248,64 +254,53 @@ TrayCommands::Answer TrayCommands::set_icon_with_as_template(App& app, const Inv
 
 TrayCommands::Answer TrayCommands::set_menu(App& app, const Invoke&,
                                             const CommandArguments& arguments) {
-  auto item = own_item(app, arguments);
-  if (!item) return std::unexpected(item.error());
-  auto menu = read_tray_menu(arguments, "menu", objects_->resources);
-  if (!menu) return std::unexpected(menu.error());
-  if (auto done = objects_->menus->set_tray_menu(app, item->id, *menu); !done) {
-    return std::unexpected(done.error());
-  }
-  return nullptr;
+  return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
+    auto menu = read_tray_menu(arguments, "menu", objects_->resources);
+    if (!menu) return std::unexpected(menu.error());
+    return objects_->menus->set_tray_menu(app, own.id, *menu);
+  });
 }
 
 TrayCommands::Answer TrayCommands::set_tooltip(App& app, const Invoke&,
                                                const CommandArguments& arguments) {
-  auto item = own_item(app, arguments);
-  if (!item) return std::unexpected(item.error());
-  auto tooltip = optional_text_or_empty(arguments, "tooltip");
-  if (!tooltip) return std::unexpected(tooltip.error());
-  if (auto done = item->item->set_tooltip(*tooltip); !done) return std::unexpected(done.error());
-  return nullptr;
+  return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
+    auto tooltip = optional_text_or_empty(arguments, "tooltip");
+    if (!tooltip) return std::unexpected(tooltip.error());
+    return own.item->set_tooltip(*tooltip);
+  });
 }
 
 TrayCommands::Answer TrayCommands::set_title(App& app, const Invoke&,
                                              const CommandArguments& arguments) {
-  auto item = own_item(app, arguments);
-  if (!item) return std::unexpected(item.error());
-  auto title = optional_text_or_empty(arguments, "title");
-  if (!title) return std::unexpected(title.error());
-  if (auto done = item->item->set_title(*title); !done) return std::unexpected(done.error());
-  return nullptr;
+  return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
+    auto title = optional_text_or_empty(arguments, "title");
+    if (!title) return std::unexpected(title.error());
+    return own.item->set_title(*title);
+  });
 }
 
 TrayCommands::Answer TrayCommands::set_visible(App& app, const Invoke&,
                                                const CommandArguments& arguments) {
-  auto item = own_item(app, arguments);
-  if (!item) return std::unexpected(item.error());
-  auto visible = arguments.flag("visible");
-  if (!visible) return std::unexpected(visible.error());
-  if (auto done = item->item->set_visible(*visible); !done) return std::unexpected(done.error());
-  return nullptr;
+  return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
+    auto visible = arguments.flag("visible");
+    if (!visible) return std::unexpected(visible.error());
+    return own.item->set_visible(*visible);
+  });
 }
 
 TrayCommands::Answer TrayCommands::set_show_menu_on_left_click(App& app, const Invoke&,
                                                                const CommandArguments& arguments) {
-  auto item = own_item(app, arguments);
-  if (!item) return std::unexpected(item.error());
-  auto on_left = arguments.flag("onLeft");
-  if (!on_left) return std::unexpected(on_left.error());
-  if (auto done = item->item->set_menu_on_left_click(*on_left); !done) {
-    return std::unexpected(done.error());
-  }
-  return nullptr;
+  return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
+    auto on_left = arguments.flag("onLeft");
+    if (!on_left) return std::unexpected(on_left.error());
+    return own.item->set_menu_on_left_click(*on_left);
+  });
 }
 
 // Template icons and the icon's temporary folder are macOS matters.
 TrayCommands::Answer TrayCommands::only_on_macos(App& app, const Invoke&,
                                                  const CommandArguments& arguments) {
-  auto item = own_item(app, arguments);
-  if (!item) return std::unexpected(item.error());
-  return nullptr;
+  return change(app, arguments, [](const OwnItem&) -> base::Result<void> { return {}; });
 }
 
 }  // namespace zolva::framework

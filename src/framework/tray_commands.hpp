@@ -2,6 +2,7 @@
 // "plugin:tray|": tray icons that pages put in the notification area, with their icon,
 // tooltip, title, menu and visibility. The shell's own icon is found by its id like any
 // other, but stays the shell's: pages can neither change nor remove it.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,7 +22,7 @@ class TrayCommands final : public Plugin {
 
  private:
   class Handle;
-  using Answer = base::Result<nlohmann::json>;
+  using Answer = base::Result<nlohmann::ordered_json>;
   Answer make(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer get_by_id(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer remove_by_id(App& app, const Invoke& invoke, const CommandArguments& arguments);
@@ -40,8 +41,11 @@ class TrayCommands final : public Plugin {
     std::string id;
     platform::TrayItem* item;
   };
+  using Change = std::function<base::Result<void>(const OwnItem&)>;
   // The page's own tray icon under "rid", which it may change.
   base::Result<OwnItem> own_item(App& app, const CommandArguments& arguments);
+  // Applies `apply` to the page's own tray icon under "rid"; answers null.
+  Answer change(App& app, const CommandArguments& arguments, const Change& apply);
   // The icon a page names under `key`; none gives the program's icon.
   base::Result<platform::Image> read_icon(App& app, const CommandArguments& arguments,
                                           std::string_view key);

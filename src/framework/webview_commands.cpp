@@ -20,7 +20,7 @@ CommandOutcome WebviewCommands::handle_command(App& app, std::string_view comman
 
 WebviewCommands::Answer WebviewCommands::all_webviews(App& app, const Invoke&,
                                                       const CommandArguments&) {
-  nlohmann::json all = nlohmann::json::array();
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
   for (const auto& window : app.windows()) {
     all.push_back({{"label", window->label()}, {"windowLabel", window->label()}});
   }

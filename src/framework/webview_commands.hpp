@@ -12,7 +12,7 @@ class WebviewCommands final : public Plugin {
   CommandOutcome handle_command(App& app, std::string_view command, const Invoke& invoke) override;
 
  private:
-  using Answer = base::Result<nlohmann::json>;
+  using Answer = base::Result<nlohmann::ordered_json>;
   Answer all_webviews(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer position(App& app, const Invoke& invoke, const CommandArguments& arguments);
   Answer size(App& app, const Invoke& invoke, const CommandArguments& arguments);

@@ -8,13 +8,13 @@ namespace zolva::framework {
 
 namespace {
 
-using Answer = base::Result<nlohmann::json>;
+using Answer = base::Result<nlohmann::ordered_json>;
 using platform::Window;
 
 template <class T>
 Answer as_json(base::Result<T> value) {
   if (!value) return std::unexpected(value.error());
-  return nlohmann::json(*value);
+  return nlohmann::ordered_json(*value);
 }
 
 Answer size_answer(base::Result<platform::Size> size) {
@@ -91,18 +91,18 @@ constexpr WindowQuery kWindowQueries[] = {
 };
 
 Answer all_windows(App& app, const CommandArguments&) {
-  nlohmann::json labels = nlohmann::json::array();
+  nlohmann::ordered_json labels = nlohmann::ordered_json::array();
   for (const auto& window : app.windows()) labels.push_back(window->label());
   return labels;
 }
 
 Answer primary_monitor(App& app, const CommandArguments&) {
   const auto monitors = app.platform().monitors();
-  return monitors.empty() ? nlohmann::json() : monitor_json(monitors.front());
+  return monitors.empty() ? nlohmann::ordered_json() : monitor_json(monitors.front());
 }
 
 Answer available_monitors(App& app, const CommandArguments&) {
-  nlohmann::json all = nlohmann::json::array();
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
   for (const auto& monitor : app.platform().monitors()) all.push_back(monitor_json(monitor));
   return all;
 }
@@ -127,10 +127,8 @@ struct ProgramQuery {
 };
 
 constexpr ProgramQuery kProgramQueries[] = {
-    {"get_all_windows", &all_windows},
-    {"primary_monitor", &primary_monitor},
-    {"available_monitors", &available_monitors},
-    {"monitor_from_point", &monitor_from_point},
+    {"get_all_windows", &all_windows},           {"primary_monitor", &primary_monitor},
+    {"available_monitors", &available_monitors}, {"monitor_from_point", &monitor_from_point},
     {"cursor_position", &cursor_position},
 };
 

@@ -33,15 +33,15 @@ bool fits_i32(double value) {
 
 }  // namespace
 
-nlohmann::json size_json(platform::Size size) {
+nlohmann::ordered_json size_json(platform::Size size) {
   return {{"width", size.width}, {"height", size.height}};
 }
 
-nlohmann::json position_json(platform::Position position) {
+nlohmann::ordered_json position_json(platform::Position position) {
   return {{"x", position.x}, {"y", position.y}};
 }
 
-nlohmann::json monitor_json(const platform::Monitor& monitor) {
+nlohmann::ordered_json monitor_json(const platform::Monitor& monitor) {
   return {{"name", monitor.name},
           {"scaleFactor", monitor.scale_factor},
           {"position", position_json(monitor.rect.position)},
@@ -51,8 +51,8 @@ nlohmann::json monitor_json(const platform::Monitor& monitor) {
             {"size", size_json(monitor.work_area.size)}}}};
 }
 
-nlohmann::json monitor_json(const std::optional<platform::Monitor>& monitor) {
-  return monitor ? monitor_json(*monitor) : nlohmann::json();
+nlohmann::ordered_json monitor_json(const std::optional<platform::Monitor>& monitor) {
+  return monitor ? monitor_json(*monitor) : nlohmann::ordered_json();
 }
 
 std::optional<platform::Monitor> monitor_at(std::span<const platform::Monitor> monitors,

@@ -11,11 +11,12 @@
 
 namespace zolva::framework {
 
-nlohmann::json size_json(platform::Size size);
-nlohmann::json position_json(platform::Position position);
+nlohmann::ordered_json size_json(platform::Size size);
+nlohmann::ordered_json position_json(platform::Position position);
 // {name, scaleFactor, position, size, workArea: {position, size}}
-nlohmann::json monitor_json(const platform::Monitor& monitor);
-nlohmann::json monitor_json(const std::optional<platform::Monitor>& monitor);  // null for none
+nlohmann::ordered_json monitor_json(const platform::Monitor& monitor);
+nlohmann::ordered_json monitor_json(
+    const std::optional<platform::Monitor>& monitor);  // null for none
 
 // The monitor whose area holds `point`.
 std::optional<platform::Monitor> monitor_at(std::span<const platform::Monitor> monitors,

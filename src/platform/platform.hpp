@@ -21,7 +21,24 @@
 
 namespace zolva::platform {
 
-enum class KnownFolder { config_home, data_home, downloads, runtime, temporary };
+enum class KnownFolder {
+  config_home,
+  data_home,
+  cache_home,
+  downloads,
+  runtime,
+  temporary,
+  home,
+  desktop,
+  documents,
+  music,
+  pictures,
+  videos,
+  public_share,
+  templates,
+  user_programs,  // where the user's own programs go (~/.local/bin)
+  program,        // the folder holding this program
+};
 
 struct Notification {
   std::string app_identifier;
@@ -56,9 +73,14 @@ class Platform {
   virtual void register_scheme(const std::string& scheme, SchemeHandler handler) = 0;
 
   virtual Result<std::shared_ptr<Window>> create_window(WindowOptions options) = 0;
+  // The primary monitor first.
   virtual std::vector<Monitor> monitors() const = 0;
   // The size the desktop uses for window icons; zero when it does not say.
   virtual Size icon_size() const = 0;
+  // Physical, on the virtual screen.
+  virtual Result<Position> cursor_position() const = 0;
+  // The desktop's colour scheme.
+  virtual Theme theme() const = 0;
 
   // Any thread.
   virtual std::optional<std::filesystem::path> known_folder(KnownFolder folder) const = 0;

@@ -4,19 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/menu.hpp"
 #include "platform/window.hpp"
 
 namespace zolva::platform {
-
-struct MenuEntry {
-  enum class Kind { item, separator, check, submenu };
-  Kind kind = Kind::item;
-  std::string id;
-  std::string text;  // shown as it stands: no mnemonic characters
-  bool enabled = true;
-  bool checked = false;
-  std::vector<MenuEntry> children;  // submenu only
-};
 
 enum class MouseButton { left, right, middle };
 enum class ButtonState { pressed, released };
@@ -35,7 +26,7 @@ struct TrayOptions {
   std::vector<MenuEntry> menu;
   bool menu_on_left_click = true;
   std::function<void(const TrayClick&)> on_click;
-  std::function<void(const std::string& entry_id)> on_menu;
+  MenuChosen on_menu;
 };
 
 // Destroying the object removes the item from the notification area.

@@ -13,6 +13,7 @@
 
 #include "base/result.hpp"
 #include "base/rgba_image.hpp"
+#include "platform/menu.hpp"
 
 namespace zolva::platform {
 
@@ -114,6 +115,11 @@ enum class WindowEventKind {
   blurred,
   scale_changed,
   theme_changed,
+  // The web view began loading a new document; the current one may still stay, as when
+  // the load turns into a download.
+  page_load_started,
+  // The new document replaced the one before.
+  page_load_committed,
 };
 
 struct WindowEvent {
@@ -139,8 +145,23 @@ struct WindowOptions {
   std::function<void(WindowEvent&)> on_event;
 };
 
+enum class Theme { light, dark };
+
+// What the user may do with a window; what a desktop does not say reads as allowed.
+struct WindowTraits {
+  bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  bool enabled = true;
+  bool always_on_top = false;
+};
+
+enum class EditingCommand { cut, copy, paste, select_all, undo, redo };
+
 // A top-level window holding one web view. Queries and changes fail with the
-// platform's text when the window is gone.
+// platform's text when the window is gone. The members with a body are what pages may ask
+// for; a window that cannot do them says so.
 class Window {
  public:
   virtual ~Window() = default;
@@ -152,6 +173,8 @@ class Window {
   virtual Result<void> focus() = 0;
   virtual Result<void> unminimize() = 0;
   virtual Result<void> maximize() = 0;
+  virtual Result<void> unmaximize() { return unsupported(); }
+  virtual Result<void> minimize() { return unsupported(); }
   virtual Result<void> set_fullscreen(bool on) = 0;
   virtual Result<void> set_decorations(bool on) = 0;
   virtual Result<void> set_inner_size(Size physical) = 0;
@@ -162,6 +185,17 @@ class Window {
   // Marks the window as wanting attention until it gains the focus.
   virtual Result<void> request_attention() = 0;
   virtual Result<void> close() = 0;
+  // Opens the web view's developer tools, or closes them when they are open.
+  virtual Result<void> toggle_devtools() { return unsupported(); }
+  // Runs an editing command in the web view's focused element.
+  virtual Result<void> run_editing_command(EditingCommand) { return unsupported(); }
+  // The menu bar above the web view; an empty menu removes it. `chosen` gets the entries
+  // the user picks, after the menu has closed.
+  virtual Result<void> set_menu_bar(std::vector<MenuEntry>, MenuChosen) { return unsupported(); }
+  // Shows `menu` at `at` (physical, in the client area) or, with none, at the pointer.
+  virtual Result<void> popup_menu(std::vector<MenuEntry>, std::optional<Position>, MenuChosen) {
+    return unsupported();
+  }
 
   virtual Result<bool> is_visible() const = 0;
   virtual Result<bool> is_focused() const = 0;
@@ -170,12 +204,25 @@ class Window {
   virtual Result<bool> is_fullscreen() const = 0;
   virtual Result<bool> is_decorated() const = 0;
   virtual Result<Size> inner_size() const = 0;      // physical
+  // Physical, with the frame.
+  virtual Result<Size> outer_size() const { return unsupported(); }
+  // Physical, of the client area.
+  virtual Result<Position> inner_position() const { return unsupported(); }
   virtual Result<Position> outer_position() const = 0;  // physical
+  // The web view inside the client area, physical.
+  virtual Result<Rect> webview_bounds() const { return unsupported(); }
+  virtual Result<std::string> title() const { return unsupported(); }
+  virtual Result<WindowTraits> traits() const { return unsupported(); }
   virtual Result<double> scale_factor() const = 0;
   virtual std::string url() const = 0;
 
   // Runs a script in the web view's current top-level document.
   virtual void evaluate_script(const std::string& source) = 0;
+
+ protected:
+  static std::unexpected<base::Error> unsupported() {
+    return base::fail("this window cannot do that here");
+  }
 };
 
 }  // namespace zolva::platform

@@ -24,6 +24,10 @@ class FakeWindow final : public platform::Window {
   Result<void> focus() override { return record("focus", [&] { focused = true; }); }
   Result<void> unminimize() override { return record("unminimize", [&] { minimized = false; }); }
   Result<void> maximize() override { return record("maximize", [&] { maximized = true; }); }
+  Result<void> unmaximize() override {
+    return record("unmaximize", [&] { maximized = false; });
+  }
+  Result<void> minimize() override { return record("minimize", [&] { minimized = true; }); }
   Result<void> set_fullscreen(bool on) override {
     return record("set_fullscreen", [&] { fullscreen = on; });
   }
@@ -44,6 +48,28 @@ class FakeWindow final : public platform::Window {
     return record("request_attention", [&] { ++attention_requests; });
   }
   Result<void> close() override { return record("close", [] {}); }
+  Result<void> toggle_devtools() override {
+    return record("toggle_devtools", [&] { devtools_open = !devtools_open; });
+  }
+  Result<void> run_editing_command(platform::EditingCommand command) override {
+    return record("run_editing_command", [&] { editing_commands.push_back(command); });
+  }
+  Result<void> set_menu_bar(std::vector<platform::MenuEntry> menu,
+                            platform::MenuChosen chosen) override {
+    return record("set_menu_bar", [&] {
+      menu_bar = std::move(menu);
+      menu_bar_chosen = std::move(chosen);
+    });
+  }
+  Result<void> popup_menu(std::vector<platform::MenuEntry> menu,
+                          std::optional<platform::Position> at,
+                          platform::MenuChosen chosen) override {
+    return record("popup_menu", [&] {
+      popup = std::move(menu);
+      popup_at = at;
+      popup_chosen = std::move(chosen);
+    });
+  }
 
   Result<bool> is_visible() const override { return visible; }
   Result<bool> is_focused() const override { return focused; }
@@ -52,7 +78,17 @@ class FakeWindow final : public platform::Window {
   Result<bool> is_fullscreen() const override { return fullscreen; }
   Result<bool> is_decorated() const override { return decorated; }
   Result<platform::Size> inner_size() const override { return size; }
+  Result<platform::Size> outer_size() const override {
+    return platform::Size{size.width + 2 * kFrame, size.height + kTitleBar + kFrame};
+  }
+  Result<platform::Position> inner_position() const override {
+    return platform::Position{position.x + static_cast<std::int32_t>(kFrame),
+                              position.y + static_cast<std::int32_t>(kTitleBar)};
+  }
   Result<platform::Position> outer_position() const override { return position; }
+  Result<platform::Rect> webview_bounds() const override { return platform::Rect{{}, size}; }
+  Result<std::string> title() const override { return options.title; }
+  Result<platform::WindowTraits> traits() const override { return window_traits; }
   Result<double> scale_factor() const override { return 1.0; }
   std::string url() const override { return options.url; }
   void evaluate_script(const std::string& source) override { scripts.push_back(source); }
@@ -64,6 +100,9 @@ class FakeWindow final : public platform::Window {
     return event;
   }
 
+  static constexpr std::uint32_t kFrame = 4;
+  static constexpr std::uint32_t kTitleBar = 30;
+
   platform::WindowOptions options;
   std::vector<std::string> calls;
   std::vector<std::string> scripts;
@@ -73,6 +112,14 @@ class FakeWindow final : public platform::Window {
   platform::Position position{280, 110};
   std::optional<platform::Image> overlay;
   int attention_requests = 0;
+  platform::WindowTraits window_traits;
+  bool devtools_open = false;
+  std::vector<platform::EditingCommand> editing_commands;
+  std::vector<platform::MenuEntry> menu_bar;
+  platform::MenuChosen menu_bar_chosen;
+  std::vector<platform::MenuEntry> popup;
+  std::optional<platform::Position> popup_at;
+  platform::MenuChosen popup_chosen;
 
  private:
   template <class Change>
@@ -85,7 +132,13 @@ class FakeWindow final : public platform::Window {
 
 class FakeTrayItem final : public platform::TrayItem {
  public:
-  explicit FakeTrayItem(platform::TrayOptions given) : options(std::move(given)) {}
+  FakeTrayItem(platform::TrayOptions given, std::vector<FakeTrayItem*>& registry)
+      : options(std::move(given)), registry_(registry) {
+    registry_.push_back(this);
+  }
+  // Removed items leave the platform's list.
+  ~FakeTrayItem() override { std::erase(registry_, this); }
+
   Result<void> set_icon(const platform::Image& icon) override {
     options.icon = icon;
     return {};
@@ -102,12 +155,19 @@ class FakeTrayItem final : public platform::TrayItem {
     options.menu = std::move(menu);
     return {};
   }
-  Result<void> set_visible(bool) override { return {}; }
+  Result<void> set_visible(bool on) override {
+    visible = on;
+    return {};
+  }
   Result<void> set_menu_on_left_click(bool on) override {
     options.menu_on_left_click = on;
     return {};
   }
   platform::TrayOptions options;
+  bool visible = true;
+
+ private:
+  std::vector<FakeTrayItem*>& registry_;
 };
 
 class FakePlatform final : public platform::Platform {
@@ -132,6 +192,8 @@ class FakePlatform final : public platform::Platform {
   }
   std::vector<platform::Monitor> monitors() const override { return monitor_list; }
   platform::Size icon_size() const override { return {32, 32}; }
+  Result<platform::Position> cursor_position() const override { return cursor; }
+  platform::Theme theme() const override { return desktop_theme; }
   std::optional<std::filesystem::path> known_folder(platform::KnownFolder folder) const override {
     auto found = folders.find(folder);
     if (found == folders.end()) return std::nullopt;
@@ -141,8 +203,7 @@ class FakePlatform final : public platform::Platform {
   std::string arch() const override { return "x86_64"; }
   Result<std::unique_ptr<platform::TrayItem>> create_tray_item(
       platform::TrayOptions options) override {
-    auto item = std::make_unique<FakeTrayItem>(std::move(options));
-    trays.push_back(item.get());
+    auto item = std::make_unique<FakeTrayItem>(std::move(options), trays);
     return std::unique_ptr<platform::TrayItem>(std::move(item));
   }
   Result<std::uint32_t> show_notification(const platform::Notification& notification) override {
@@ -219,7 +280,9 @@ class FakePlatform final : public platform::Platform {
   std::vector<std::shared_ptr<FakeWindow>> windows;
   std::vector<platform::Monitor> monitor_list{{"screen", {{0, 0}, {1920, 1080}}, {{0, 0}, {1920, 1080}}, 1.0}};
   std::map<platform::KnownFolder, std::filesystem::path> folders;
-  std::vector<FakeTrayItem*> trays;
+  platform::Position cursor{640, 480};
+  platform::Theme desktop_theme = platform::Theme::light;
+  std::vector<FakeTrayItem*> trays;  // the items that exist, oldest first
   std::vector<platform::Notification> notifications;
   std::function<void(std::uint32_t)> notification_clicked;
   std::vector<std::uint32_t> launcher_counts;

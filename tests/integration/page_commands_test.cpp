@@ -99,5 +99,16 @@ TEST_F(PageCommands, AClickReachesThePagesActionListeners) {
   EXPECT_NE(scripts[0].find("\"Ora 10\""), std::string::npos);
 }
 
+TEST_F(PageCommands, ANewDocumentDropsTheListenersOfTheOldOne) {
+  ASSERT_TRUE(call("plugin:notification|register_listener",
+                   {{"event", "actionPerformed"}, {"handler", "__CHANNEL__:5"}})
+                  ->ok);
+  call("plugin:notification|notify", {{"options", {{"title", "T"}}}});
+  main_window()->send(platform::WindowEventKind::page_load_committed);
+  platform_->notification_clicked(static_cast<std::uint32_t>(platform_->notifications.size()));
+  while (!platform_->tasks.empty()) platform_->run_one_task();
+  EXPECT_TRUE(main_window()->scripts.empty());
+}
+
 }  // namespace
 }  // namespace zolva::testing

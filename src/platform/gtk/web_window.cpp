@@ -1,6 +1,7 @@
 #include "platform/gtk/web_window.hpp"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "platform/gtk/gobject_ptr.hpp"
@@ -63,14 +64,33 @@ const char* editing_command_name(EditingCommand command) {
   return WEBKIT_EDITING_COMMAND_COPY;
 }
 
+GdkDevice* pointer_of(GdkWindow* window) {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  return seat ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
 // Where the pointer is over `window`, in its logical coordinates.
 GdkRectangle pointer_rect(GdkWindow* window) {
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
   gint x = 0, y = 0;
-  if (seat != nullptr) {
-    gdk_window_get_device_position(window, gdk_seat_get_pointer(seat), &x, &y, nullptr);
+  if (GdkDevice* pointer = pointer_of(window)) {
+    gdk_window_get_device_position(window, pointer, &x, &y, nullptr);
   }
   return GdkRectangle{x, y, 1, 1};
+}
+
+struct EventFree {
+  void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
+
+// A page's request carries no pointer event, but GTK grabs the pointer for a pop-up menu
+// with the device and time of one; this stands in for it.
+std::unique_ptr<GdkEvent, EventFree> stand_in_click(GdkWindow* window) {
+  std::unique_ptr<GdkEvent, EventFree> event(gdk_event_new(GDK_BUTTON_PRESS));
+  event->button.window = GDK_WINDOW(g_object_ref(window));
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.button = GDK_BUTTON_SECONDARY;
+  if (GdkDevice* pointer = pointer_of(window)) gdk_event_set_device(event.get(), pointer);
+  return event;
 }
 
 }  // namespace
@@ -361,11 +381,11 @@ Result<void> WebWindow::popup_menu(std::vector<MenuEntry> menu, std::optional<Po
   fill_menu_shell(GTK_MENU_SHELL(popup_), menu, std::move(chosen));
   gtk_widget_show_all(popup_);
   const int scale = gtk_widget_get_scale_factor(window_);
-  // Placed by hand: a page's request carries no pointer event for GTK to go by.
   const GdkRectangle rect =
       at ? GdkRectangle{at->x / scale, at->y / scale, 1, 1} : pointer_rect(gdk_window);
+  const auto trigger = stand_in_click(gdk_window);
   gtk_menu_popup_at_rect(GTK_MENU(popup_), gdk_window, &rect, GDK_GRAVITY_NORTH_WEST,
-                         GDK_GRAVITY_NORTH_WEST, nullptr);
+                         GDK_GRAVITY_NORTH_WEST, trigger.get());
   return {};
 }
 
