@@ -16,7 +16,8 @@ std::string z85_encode(std::span<const std::byte> bytes) {
   out.reserve(bytes.size() / 4 * 5);
   for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
     std::uint32_t value = 0;
-    for (std::size_t j = 0; j < 4; ++j) value = value << 8 | std::to_integer<std::uint32_t>(bytes[i + j]);
+    for (std::size_t j = 0; j < 4; ++j)
+      value = value << 8 | std::to_integer<std::uint32_t>(bytes[i + j]);
     char digits[5];
     for (int d = 4; d >= 0; --d) {
       digits[d] = kAlphabet[value % 85];

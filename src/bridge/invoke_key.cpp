@@ -5,6 +5,8 @@
 
 namespace zolva::bridge {
 
-std::string make_invoke_key() { return base::z85_encode(base::random_bytes<16>()); }
+std::string make_invoke_key() {
+  return base::z85_encode(base::random_bytes<16>());
+}
 
 }  // namespace zolva::bridge

@@ -22,8 +22,8 @@ base::Result<ConfigBundle> build_config_bundle(const EmbeddedAssets& assets,
   if (!grants) return std::unexpected(grants.error());
   auto authority =
       std::make_shared<const PermissionAuthority>(std::move(permission_sets), std::move(*grants));
-  return ConfigBundle{std::move(record),    std::move(package),   std::move(icon),
-                      std::move(table),     std::move(authority), std::move(page_scripts)};
+  return ConfigBundle{std::move(record), std::move(package),   std::move(icon),
+                      std::move(table),  std::move(authority), std::move(page_scripts)};
 }
 
 }  // namespace zolva::config

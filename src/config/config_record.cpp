@@ -6,7 +6,8 @@ namespace zolva::config {
 
 nlohmann::ordered_json updater_settings() {
   nlohmann::ordered_json settings;
-  settings["endpoints"] = {"https://" + std::string(SERVICE_HOST) + "/downloads/desktop/latest.json"};
+  settings["endpoints"] = {"https://" + std::string(SERVICE_HOST) +
+                           "/downloads/desktop/latest.json"};
   settings["pubkey"] = std::string(UPDATE_PUBKEY);
   settings["windows"]["installMode"] = "passive";
   return settings;

@@ -40,8 +40,7 @@ const EmbeddedIcon& source_for(std::uint32_t width, std::uint32_t height) {
 
 // Area-average resampling: each target pixel averages the source pixels it covers,
 // weighted by alpha so transparent edges do not darken.
-base::RgbaImage resample(const base::RgbaImage& source, std::uint32_t width,
-                         std::uint32_t height) {
+base::RgbaImage resample(const base::RgbaImage& source, std::uint32_t width, std::uint32_t height) {
   base::RgbaImage target{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
   const double step_x = static_cast<double>(source.width) / width;
   const double step_y = static_cast<double>(source.height) / height;
@@ -61,8 +60,8 @@ base::RgbaImage resample(const base::RgbaImage& source, std::uint32_t width,
           weight += alpha;
         }
       }
-      const double count = static_cast<double>(std::min(x1, source.width) - x0) *
-                           (std::min(y1, source.height) - y0);
+      const double count =
+          static_cast<double>(std::min(x1, source.width) - x0) * (std::min(y1, source.height) - y0);
       std::uint8_t* out = &target.rgba[(std::size_t{ty} * width + tx) * 4];
       for (int c = 0; c < 3; ++c) {
         out[c] = weight > 0 ? static_cast<std::uint8_t>(sum[c] / weight + 0.5) : 0;
@@ -76,8 +75,10 @@ base::RgbaImage resample(const base::RgbaImage& source, std::uint32_t width,
 }  // namespace
 
 std::optional<base::RgbaImage> load_program_icon(std::int64_t width, std::int64_t height) {
-  const auto target_width = static_cast<std::uint32_t>(width < 1 ? 32 : std::min<std::int64_t>(width, 1024));
-  const auto target_height = static_cast<std::uint32_t>(height < 1 ? 32 : std::min<std::int64_t>(height, 1024));
+  const auto target_width =
+      static_cast<std::uint32_t>(width < 1 ? 32 : std::min<std::int64_t>(width, 1024));
+  const auto target_height =
+      static_cast<std::uint32_t>(height < 1 ? 32 : std::min<std::int64_t>(height, 1024));
   const EmbeddedIcon& source = source_for(target_width, target_height);
   auto decoded = base::decode_png(source.png());
   if (!decoded) return std::nullopt;

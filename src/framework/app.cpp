@@ -39,8 +39,8 @@ platform::SchemeResponse to_platform(config::OwnOriginResponse answer) {
 
 App::App(std::shared_ptr<const config::ConfigBundle> bundle,
          std::unique_ptr<platform::Platform> platform, std::string invoke_key,
-         std::vector<std::unique_ptr<Plugin>> plugins, CommandHandler commands,
-         SetupHandler setup, WindowEventHandler window_event)
+         std::vector<std::unique_ptr<Plugin>> plugins, CommandHandler commands, SetupHandler setup,
+         WindowEventHandler window_event)
     : bundle_(std::move(bundle)),
       platform_(std::move(platform)),
       invoke_key_(std::move(invoke_key)),

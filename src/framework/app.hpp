@@ -21,8 +21,7 @@ namespace zolva::framework {
 using SetupHandler = std::function<base::Result<void>(App&)>;
 // Takes the program's own granted commands; answers whether it handled the call.
 using CommandHandler = std::function<bool(App&, const Invoke&)>;
-using WindowEventHandler =
-    std::function<void(App&, platform::Window&, platform::WindowEvent&)>;
+using WindowEventHandler = std::function<void(App&, platform::Window&, platform::WindowEvent&)>;
 
 class App {
  public:
@@ -65,8 +64,8 @@ class App {
   void route(bridge::IpcCall call, std::string window_label, Invoke::Answer answer);
 
   // Any thread: message `index` of a page's channel; it reaches the page on the main thread.
-  void deliver_to_channel(std::string window_label, std::uint32_t channel_id,
-                          std::uint64_t index, bridge::ChannelMessage message);
+  void deliver_to_channel(std::string window_label, std::uint32_t channel_id, std::uint64_t index,
+                          bridge::ChannelMessage message);
 
   const config::ConfigBundle& config() const { return *bundle_; }
   platform::Platform& platform() { return *platform_; }

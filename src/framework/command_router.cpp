@@ -65,8 +65,8 @@ void App::route(bridge::IpcCall call, std::string window_label, Invoke::Answer a
     answer({false, nlohmann::ordered_json("Command " + call.command + " not allowed by ACL")});
     return;
   }
-  const auto decision = bridge::decide(*bundle_->permissions, call.command, *page, window_label,
-                                       window_label);
+  const auto decision =
+      bridge::decide(*bundle_->permissions, call.command, *page, window_label, window_label);
   if (const auto* refused = std::get_if<bridge::Refused>(&decision)) {
     answer({false, nlohmann::ordered_json(refused->text)});
     return;

@@ -20,7 +20,9 @@ const nlohmann::json& Invoke::arguments() const {
   return json ? *json : kNone;
 }
 
-void Invoke::resolve(nlohmann::ordered_json value) const { reply({true, std::move(value)}); }
+void Invoke::resolve(nlohmann::ordered_json value) const {
+  reply({true, std::move(value)});
+}
 
 void Invoke::reject(std::string text) const {
   reply({false, nlohmann::ordered_json(std::move(text))});

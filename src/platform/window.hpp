@@ -124,8 +124,8 @@ enum class WindowEventKind {
 
 struct WindowEvent {
   WindowEventKind kind;
-  Position position;  // moved: the new outer position (physical)
-  Size size;          // resized: the new inner size (physical)
+  Position position;           // moved: the new outer position (physical)
+  Size size;                   // resized: the new inner size (physical)
   bool prevent_close = false;  // close_requested: set to keep the window
 };
 
@@ -203,7 +203,7 @@ class Window {
   virtual Result<bool> is_maximized() const = 0;
   virtual Result<bool> is_fullscreen() const = 0;
   virtual Result<bool> is_decorated() const = 0;
-  virtual Result<Size> inner_size() const = 0;      // physical
+  virtual Result<Size> inner_size() const = 0;  // physical
   // Physical, with the frame.
   virtual Result<Size> outer_size() const { return unsupported(); }
   // Physical, of the client area.

@@ -21,8 +21,8 @@ bool is_one_of(std::string_view value, std::initializer_list<std::string_view> c
 
 bool is_internal_host(std::string_view host) {
   const std::string www_service = "www." + std::string(config::SERVICE_HOST);
-  return is_one_of(host, {config::OWN_HOST, config::SERVICE_HOST, www_service, "127.0.0.1",
-                          "localhost"});
+  return is_one_of(host,
+                   {config::OWN_HOST, config::SERVICE_HOST, www_service, "127.0.0.1", "localhost"});
 }
 
 }  // namespace

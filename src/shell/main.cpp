@@ -12,9 +12,8 @@ int main(int argc, char** argv) {
       .build_bundle =
           [] {
             const auto icon = platform::gtk::default_icon_size();
-            return config::build_config_bundle(config::embedded_assets(),
-                                               bridge::global_api_scripts(),
-                                               {icon.width, icon.height});
+            return config::build_config_bundle(
+                config::embedded_assets(), bridge::global_api_scripts(), {icon.width, icon.height});
           },
       .make_platform = &platform::gtk::make_gtk_platform,
       .command_line = {argv, argv + argc},

@@ -10,9 +10,14 @@ namespace {
 
 UpdaterContext updater_context(framework::App& app, const std::vector<std::string>& command_line) {
   const auto& package = app.config().package;
-  UpdaterContext context{package.name,      package.version,         app.platform().os_name(),
-                         app.platform().arch(), built_installer_kind(), command_line,
-                         {},                {}};
+  UpdaterContext context{package.name,
+                         package.version,
+                         app.platform().os_name(),
+                         app.platform().arch(),
+                         built_installer_kind(),
+                         command_line,
+                         {},
+                         {}};
   context.hooks.pre_exit = [&app] { app.pre_exit_cleanup(); };
   context.hooks.start_installer = [&app](const std::string& program,
                                          const std::string& parameters) {

@@ -73,13 +73,15 @@ base::Result<void> WindowStatePlugin::restore(framework::App& app, platform::Win
   std::lock_guard lock(map_mutex_);
   auto saved = states_.find(window.label());
   const auto monitors = app.platform().monitors();
-  auto outcome = restore_window(window, saved == states_.end() ? nullptr : &saved->second, flags,
-                                monitors);
+  auto outcome =
+      restore_window(window, saved == states_.end() ? nullptr : &saved->second, flags, monitors);
   if (outcome.to_store) states_[window.label()] = *outcome.to_store;
   return outcome.result;
 }
 
-void WindowStatePlugin::exit(framework::App& app) { (void)save(app); }
+void WindowStatePlugin::exit(framework::App& app) {
+  (void)save(app);
+}
 
 base::Result<void> WindowStatePlugin::save(const framework::App& app) {
   if (!file_) return base::fail("no folder for the window state");

@@ -24,7 +24,8 @@ class WindowStatePlugin final : public framework::Plugin {
 
   std::string_view name() const override { return kName; }
   base::Result<void> setup(framework::App& app) override;
-  void window_created(framework::App& app, const std::shared_ptr<platform::Window>& window) override;
+  void window_created(framework::App& app,
+                      const std::shared_ptr<platform::Window>& window) override;
   void window_event(framework::App& app, platform::Window& window,
                     platform::WindowEvent& event) override;
   void exit(framework::App& app) override;

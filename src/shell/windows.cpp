@@ -15,8 +15,7 @@ std::string address_text(const WindowAddress& address) {
 
 }  // namespace
 
-base::Result<std::shared_ptr<platform::Window>> build_window(framework::App& app,
-                                                             std::string label,
+base::Result<std::shared_ptr<platform::Window>> build_window(framework::App& app, std::string label,
                                                              const WindowAddress& address) {
   platform::WindowOptions options;
   options.label = std::move(label);
@@ -46,8 +45,8 @@ void open_popup_window(framework::App& app, std::string url) {
   if (!window) return;
   app.platform().post_to_main([popup = *window] {
     const double scale = popup->scale_factor().value_or(1.0);
-    (void)popup->set_inner_size({static_cast<std::uint32_t>(1100 * scale),
-                                 static_cast<std::uint32_t>(880 * scale)});
+    (void)popup->set_inner_size(
+        {static_cast<std::uint32_t>(1100 * scale), static_cast<std::uint32_t>(880 * scale)});
     (void)popup->centre();
     (void)popup->show();
     (void)popup->focus();

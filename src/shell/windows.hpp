@@ -28,8 +28,7 @@ using WindowAddress = std::variant<OwnPage, ExternalUrl>;
 
 // Any thread; returns once the main thread has created the window. The window is
 // created hidden and is neither shown nor focused here.
-base::Result<std::shared_ptr<platform::Window>> build_window(framework::App& app,
-                                                             std::string label,
+base::Result<std::shared_ptr<platform::Window>> build_window(framework::App& app, std::string label,
                                                              const WindowAddress& address);
 
 // Main thread: un-minimizes, shows and focuses "main"; failures are ignored.

@@ -57,8 +57,8 @@ TEST_F(CloseToTray, OtherEventsAndOtherWindowsAreLeftAlone) {
   options.url = "https://example.com/";
   auto popup = app_->create_window(std::move(options));
   ASSERT_TRUE(popup.has_value());
-  EXPECT_FALSE(platform_->window("doc-1")->send(platform::WindowEventKind::close_requested)
-                   .prevent_close);
+  EXPECT_FALSE(
+      platform_->window("doc-1")->send(platform::WindowEventKind::close_requested).prevent_close);
   EXPECT_TRUE(platform_->notifications.empty());
   EXPECT_FALSE(std::filesystem::exists(app_data() / kMarker));
 }

@@ -19,15 +19,27 @@ class FakeWindow final : public platform::Window {
 
   const std::string& label() const override { return options.label; }
 
-  Result<void> show() override { return record("show", [&] { visible = true; }); }
-  Result<void> hide() override { return record("hide", [&] { visible = false; }); }
-  Result<void> focus() override { return record("focus", [&] { focused = true; }); }
-  Result<void> unminimize() override { return record("unminimize", [&] { minimized = false; }); }
-  Result<void> maximize() override { return record("maximize", [&] { maximized = true; }); }
+  Result<void> show() override {
+    return record("show", [&] { visible = true; });
+  }
+  Result<void> hide() override {
+    return record("hide", [&] { visible = false; });
+  }
+  Result<void> focus() override {
+    return record("focus", [&] { focused = true; });
+  }
+  Result<void> unminimize() override {
+    return record("unminimize", [&] { minimized = false; });
+  }
+  Result<void> maximize() override {
+    return record("maximize", [&] { maximized = true; });
+  }
   Result<void> unmaximize() override {
     return record("unmaximize", [&] { maximized = false; });
   }
-  Result<void> minimize() override { return record("minimize", [&] { minimized = true; }); }
+  Result<void> minimize() override {
+    return record("minimize", [&] { minimized = true; });
+  }
   Result<void> set_fullscreen(bool on) override {
     return record("set_fullscreen", [&] { fullscreen = on; });
   }
@@ -40,14 +52,18 @@ class FakeWindow final : public platform::Window {
   Result<void> set_outer_position(platform::Position physical) override {
     return record("set_outer_position", [&] { position = physical; });
   }
-  Result<void> centre() override { return record("centre", [] {}); }
+  Result<void> centre() override {
+    return record("centre", [] {});
+  }
   Result<void> set_overlay(const std::optional<platform::Image>& image) override {
     return record("set_overlay", [&] { overlay = image; });
   }
   Result<void> request_attention() override {
     return record("request_attention", [&] { ++attention_requests; });
   }
-  Result<void> close() override { return record("close", [] {}); }
+  Result<void> close() override {
+    return record("close", [] {});
+  }
   Result<void> toggle_devtools() override {
     return record("toggle_devtools", [&] { devtools_open = !devtools_open; });
   }
@@ -278,7 +294,8 @@ class FakePlatform final : public platform::Platform {
   std::map<std::string, platform::SchemeHandler> schemes;
   bool fail_windows = false;
   std::vector<std::shared_ptr<FakeWindow>> windows;
-  std::vector<platform::Monitor> monitor_list{{"screen", {{0, 0}, {1920, 1080}}, {{0, 0}, {1920, 1080}}, 1.0}};
+  std::vector<platform::Monitor> monitor_list{
+      {"screen", {{0, 0}, {1920, 1080}}, {{0, 0}, {1920, 1080}}, 1.0}};
   std::map<platform::KnownFolder, std::filesystem::path> folders;
   platform::Position cursor{640, 480};
   platform::Theme desktop_theme = platform::Theme::light;

@@ -19,11 +19,10 @@ class PageCommands : public ShellFixture {
   // anything.
   std::optional<bridge::IpcReply> call(const std::string& command, nlohmann::json arguments,
                                        const std::string& origin = service_origin(),
-                                       const std::string& window = "main",
-                                       std::string key = {}) {
+                                       const std::string& window = "main", std::string key = {}) {
     std::optional<bridge::IpcReply> answer;
-    bridge::IpcCall ipc{command, 1, 2, std::move(arguments), {},
-                        key.empty() ? app_->invoke_key() : key, origin};
+    bridge::IpcCall ipc{
+        command, 1, 2, std::move(arguments), {}, key.empty() ? app_->invoke_key() : key, origin};
     app_->route(std::move(ipc), window, [&](bridge::IpcReply reply) { answer = reply; });
     return answer;
   }
@@ -51,8 +50,7 @@ TEST_F(PageCommands, TheKeyThenTheGrantsDecide) {
        R"("Command plugin:opener|open_url not allowed by ACL")"},
       {"plugin:notification|list_channels", service_origin(), "main", false,
        R"("Command list_channels not found")"},
-      {"plugin:notification|request_permission", "zolva://localhost", "main", true,
-       R"("granted")"},
+      {"plugin:notification|request_permission", "zolva://localhost", "main", true, R"("granted")"},
   };
   for (const auto& c : cases) {
     const auto answer = call(c.command, {{"count", 1}}, c.origin, c.window);
@@ -63,8 +61,9 @@ TEST_F(PageCommands, TheKeyThenTheGrantsDecide) {
 }
 
 TEST_F(PageCommands, NotificationsSurviveArgumentsOfAnyType) {
-  for (const char* arguments : {R"({"options": {"title": 5, "silent": "yes"}})", R"({"options": 7})",
-                                R"([1, 2])", R"({"options": {"title": "T", "body": "B"}})"}) {
+  for (const char* arguments :
+       {R"({"options": {"title": 5, "silent": "yes"}})", R"({"options": 7})", R"([1, 2])",
+        R"({"options": {"title": "T", "body": "B"}})"}) {
     const auto answer = call("plugin:notification|notify", nlohmann::json::parse(arguments));
     ASSERT_TRUE(answer.has_value()) << arguments;
     EXPECT_TRUE(answer->ok) << arguments;
@@ -76,7 +75,8 @@ TEST_F(PageCommands, NotificationsSurviveArgumentsOfAnyType) {
 
   for (const char* arguments : {R"({"event": "actionPerformed", "handler": 5})",
                                 R"({"event": "actionPerformed", "handler": "__CHANNEL__:x"})"}) {
-    const auto answer = call("plugin:notification|register_listener", nlohmann::json::parse(arguments));
+    const auto answer =
+        call("plugin:notification|register_listener", nlohmann::json::parse(arguments));
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(answer->ok) << arguments;
   }

@@ -60,9 +60,9 @@ TEST_F(SingleInstance, LaterStartGivesUpAfterFortySearches) {
   FakePlatform* platform = fake.get();
   std::optional<int> ended;
   framework::Builder builder;
-  builder.plugin(std::make_unique<shell::SingleInstancePlugin>(
-      &shell::handle_second_instance, std::vector<std::string>{"zolva"},
-      [&](int code) { ended = code; }));
+  builder.plugin(std::make_unique<shell::SingleInstancePlugin>(&shell::handle_second_instance,
+                                                               std::vector<std::string>{"zolva"},
+                                                               [&](int code) { ended = code; }));
   auto bundle = config::build_config_bundle({}, {}, {32, 32});
   auto app = std::move(builder).build(
       std::make_shared<const config::ConfigBundle>(std::move(*bundle)),

@@ -10,8 +10,8 @@
 
 #include "platform/gtk/dangerous_file.hpp"
 #include "platform/gtk/desktop_theme.hpp"
-#include "platform/gtk/glib_handles.hpp"
 #include "platform/gtk/downloads.hpp"
+#include "platform/gtk/glib_handles.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/handover_sender.hpp"
 #include "platform/gtk/installer_start.hpp"

@@ -51,10 +51,9 @@ void finish(WebKitURISchemeRequest* request, const SchemeResponse& answer) {
   GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
-  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
-      stream.get(), static_cast<gint64>(answer.body.size())));
-  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status),
-                                        nullptr);
+  GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   const std::string content_type(header_value(answer.headers, "Content-Type"));
   if (!content_type.empty()) {
     webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
@@ -85,8 +84,7 @@ void serve_scheme_request(WebKitURISchemeRequest* request, const SchemeHandler& 
       finish(pending.get(), answer);
       return;
     }
-    platform.post_to_main(
-        [pending, answer = std::move(answer)] { finish(pending.get(), answer); });
+    platform.post_to_main([pending, answer = std::move(answer)] { finish(pending.get(), answer); });
   });
 }
 

@@ -12,10 +12,17 @@ namespace zolva::platform::gtk {
 
 namespace {
 
+// What every change and query of a window that is gone answers.
+std::unexpected<base::Error> closed() {
+  return base::fail("the window is closed");
+}
+
 constexpr char kWindowKey[] = "zolva-window";
 constexpr char kMessageChannel[] = "zolva";
 
-WebWindow* from(gpointer self) { return static_cast<WebWindow*>(self); }
+WebWindow* from(gpointer self) {
+  return static_cast<WebWindow*>(self);
+}
 
 WindowEvent make_event(WindowEventKind kind, Position position = {}, Size size = {}) {
   return WindowEvent{kind, position, size, false};
@@ -23,8 +30,7 @@ WindowEvent make_event(WindowEventKind kind, Position position = {}, Size size =
 
 std::string css_colour(const Colour& c) {
   char text[64];
-  std::snprintf(text, sizeof text, "rgba(%u,%u,%u,%.3f)", c.red, c.green, c.blue,
-                c.alpha / 255.0);
+  std::snprintf(text, sizeof text, "rgba(%u,%u,%u,%.3f)", c.red, c.green, c.blue, c.alpha / 255.0);
   return text;
 }
 
@@ -41,7 +47,9 @@ GdkRGBA rgba(const Colour& c) {
   return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
 }
 
-std::int32_t scaled(std::int32_t logical, int scale) { return logical * scale; }
+std::int32_t scaled(std::int32_t logical, int scale) {
+  return logical * scale;
+}
 std::uint32_t scaled(std::uint32_t logical, int scale) {
   return logical * static_cast<std::uint32_t>(scale);
 }
@@ -127,11 +135,11 @@ void WebWindow::build(WebKitWebContext* context) {
 
   GObjectPtr<WebKitUserContentManager> scripts(webkit_user_content_manager_new());
   for (const auto& script : options_.user_scripts) {
-    WebKitUserScript* user_script = webkit_user_script_new(
-        script.source.c_str(),
-        script.top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
-                              : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.source.c_str(),
+                               script.top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                                                     : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(scripts.get(), user_script);
     webkit_user_script_unref(user_script);
   }
@@ -164,8 +172,7 @@ WebWindow::~WebWindow() {
   disconnect_settings();
   forget_menus();
   if (web_view_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(web_view_),
-                                         this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(web_view_), this);
     g_object_set_data(G_OBJECT(web_view_), kWindowKey, nullptr);
   }
   if (window_ != nullptr) {
@@ -182,8 +189,7 @@ void WebWindow::connect_window_signals() {
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(&WebWindow::on_focus_in), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(&WebWindow::on_focus_out), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
-  g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(&WebWindow::on_scale_changed),
-                   this);
+  g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(&WebWindow::on_scale_changed), this);
   if (GtkSettings* settings = gtk_settings_get_default()) {
     g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(&WebWindow::on_theme_changed),
                      this);
@@ -210,11 +216,6 @@ void WebWindow::connect_web_view_signals() {
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
 }
 
-Result<void> WebWindow::alive() const {
-  if (window_ == nullptr) return base::fail("the window is closed");
-  return {};
-}
-
 void WebWindow::emit(WindowEvent& event) {
   if (!options_.on_event) return;
   // The handler may drop the last reference to this window.
@@ -225,64 +226,64 @@ void WebWindow::emit(WindowEvent& event) {
 // --- changes -------------------------------------------------------------------------------
 
 Result<void> WebWindow::show() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   hidden_state_.reset();
   gtk_widget_show(window_);
   return {};
 }
 
 Result<void> WebWindow::hide() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   if (gtk_widget_get_visible(window_) && !hidden_state_) hidden_state_ = state_;
   gtk_widget_hide(window_);
   return {};
 }
 
 Result<void> WebWindow::focus() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   gtk_window_present(GTK_WINDOW(window_));
   gtk_widget_grab_focus(GTK_WIDGET(web_view_));
   return {};
 }
 
 Result<void> WebWindow::unminimize() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   gtk_window_deiconify(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::maximize() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   gtk_window_maximize(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::unmaximize() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   gtk_window_unmaximize(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::minimize() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   gtk_window_iconify(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::set_fullscreen(bool on) {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   on ? gtk_window_fullscreen(GTK_WINDOW(window_)) : gtk_window_unfullscreen(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::set_decorations(bool on) {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   gtk_window_set_decorated(GTK_WINDOW(window_), on);
   return {};
 }
 
 Result<void> WebWindow::set_inner_size(Size physical) {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   const int scale = gtk_widget_get_scale_factor(window_);
   const Size logical{physical.width / static_cast<std::uint32_t>(scale),
                      physical.height / static_cast<std::uint32_t>(scale)};
@@ -293,14 +294,14 @@ Result<void> WebWindow::set_inner_size(Size physical) {
 }
 
 Result<void> WebWindow::set_outer_position(Position physical) {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   const int scale = gtk_widget_get_scale_factor(window_);
   gtk_window_move(GTK_WINDOW(window_), physical.x / scale, physical.y / scale);
   return {};
 }
 
 Result<void> WebWindow::centre() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   GdkMonitor* monitor = gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window)
@@ -321,7 +322,7 @@ Result<void> WebWindow::centre() {
 }
 
 Result<void> WebWindow::set_overlay(const std::optional<Image>& overlay) {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   if (!options_.icon) return base::fail("the window has no icon");
   auto icon = pixbuf_from(*options_.icon);
   if (overlay) icon = with_overlay(icon, *overlay);
@@ -330,19 +331,19 @@ Result<void> WebWindow::set_overlay(const std::optional<Image>& overlay) {
 }
 
 Result<void> WebWindow::request_attention() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   gtk_window_set_urgency_hint(GTK_WINDOW(window_), TRUE);
   return {};
 }
 
 Result<void> WebWindow::close() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   gtk_widget_destroy(window_);
   return {};
 }
 
 Result<void> WebWindow::toggle_devtools() {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(web_view_), TRUE);
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(web_view_);
   // The inspector has a web view of its own only while it is shown.
@@ -355,13 +356,13 @@ Result<void> WebWindow::toggle_devtools() {
 }
 
 Result<void> WebWindow::run_editing_command(EditingCommand command) {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   webkit_web_view_execute_editing_command(web_view_, editing_command_name(command));
   return {};
 }
 
 Result<void> WebWindow::set_menu_bar(std::vector<MenuEntry> menu, MenuChosen chosen) {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   if (menu_bar_ != nullptr) gtk_widget_destroy(std::exchange(menu_bar_, nullptr));
   if (menu.empty()) return {};
   menu_bar_ = gtk_menu_bar_new();
@@ -373,7 +374,7 @@ Result<void> WebWindow::set_menu_bar(std::vector<MenuEntry> menu, MenuChosen cho
 
 Result<void> WebWindow::popup_menu(std::vector<MenuEntry> menu, std::optional<Position> at,
                                    MenuChosen chosen) {
-  if (auto ok = alive(); !ok) return ok;
+  if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
   if (popup_ != nullptr) gtk_widget_destroy(popup_);
@@ -392,38 +393,38 @@ Result<void> WebWindow::popup_menu(std::vector<MenuEntry> menu, std::optional<Po
 // --- queries -------------------------------------------------------------------------------
 
 Result<bool> WebWindow::is_visible() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   return gtk_widget_get_visible(window_) != FALSE;
 }
 
 Result<bool> WebWindow::is_focused() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   return gtk_window_has_toplevel_focus(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<bool> WebWindow::is_minimized() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   return (hidden_state_.value_or(state_) & GDK_WINDOW_STATE_ICONIFIED) != 0;
 }
 
 Result<bool> WebWindow::is_maximized() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   if (hidden_state_) return (*hidden_state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0;
   return gtk_window_is_maximized(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<bool> WebWindow::is_fullscreen() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   return (hidden_state_.value_or(state_) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 
 Result<bool> WebWindow::is_decorated() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   return gtk_window_get_decorated(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<Size> WebWindow::inner_size() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   gint width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
   const int scale = gtk_widget_get_scale_factor(window_);
@@ -432,7 +433,7 @@ Result<Size> WebWindow::inner_size() const {
 }
 
 Result<Size> WebWindow::outer_size() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
   GdkRectangle frame;
@@ -443,7 +444,7 @@ Result<Size> WebWindow::outer_size() const {
 }
 
 Result<Position> WebWindow::inner_position() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
   gint x = 0, y = 0;
@@ -453,7 +454,7 @@ Result<Position> WebWindow::inner_position() const {
 }
 
 Result<Rect> WebWindow::webview_bounds() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   GtkWidget* view = GTK_WIDGET(web_view_);
   gint x = 0, y = 0;
   if (!gtk_widget_translate_coordinates(view, window_, 0, 0, &x, &y)) x = y = 0;
@@ -464,7 +465,7 @@ Result<Rect> WebWindow::webview_bounds() const {
 }
 
 Result<std::string> WebWindow::title() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   const char* title = gtk_window_get_title(GTK_WINDOW(window_));
   return std::string(title ? title : "");
 }
@@ -472,7 +473,7 @@ Result<std::string> WebWindow::title() const {
 // GTK knows no separate maximize or minimize switch: a window that can be resized can be
 // maximized, and every window can be minimized.
 Result<WindowTraits> WebWindow::traits() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   const bool resizable = gtk_window_get_resizable(GTK_WINDOW(window_)) != FALSE;
   return WindowTraits{.resizable = resizable,
                       .maximizable = resizable,
@@ -483,7 +484,7 @@ Result<WindowTraits> WebWindow::traits() const {
 }
 
 Result<Position> WebWindow::outer_position() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
   GdkRectangle frame;
@@ -493,7 +494,7 @@ Result<Position> WebWindow::outer_position() const {
 }
 
 Result<double> WebWindow::scale_factor() const {
-  if (auto ok = alive(); !ok) return std::unexpected(ok.error());
+  if (window_ == nullptr) return closed();
   return static_cast<double>(gtk_widget_get_scale_factor(window_));
 }
 
@@ -504,9 +505,8 @@ std::string WebWindow::url() const {
 
 void WebWindow::evaluate_script(const std::string& source) {
   if (web_view_ == nullptr) return;
-  webkit_web_view_evaluate_javascript(web_view_, source.c_str(),
-                                      static_cast<gssize>(source.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(web_view_, source.c_str(), static_cast<gssize>(source.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 // --- signals -------------------------------------------------------------------------------
@@ -519,8 +519,7 @@ gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 gboolean WebWindow::on_configure(GtkWidget*, GdkEventConfigure* configure, gpointer self) {
   WebWindow& window = *from(self);
-  if (auto position = window.outer_position();
-      position && !(*position == window.last_position_)) {
+  if (auto position = window.outer_position(); position && !(*position == window.last_position_)) {
     window.last_position_ = *position;
     window.emit(make_event(WindowEventKind::moved, *position));
   }
@@ -591,7 +590,8 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
     return FALSE;
   }
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string url = uri ? uri : "";
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {

@@ -66,7 +66,6 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   void connect_web_view_signals();
   void disconnect_settings();
   void forget_menus();
-  Result<void> alive() const;
   void emit(WindowEvent& event);
   void emit(WindowEvent&& event) { emit(event); }
 

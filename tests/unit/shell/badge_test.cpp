@@ -29,8 +29,7 @@ TEST(Badge, AcceptsOnlyUnsigned32BitIntegers) {
       {R"({"count": 3e0})", std::nullopt,
        prefix + "invalid type: floating point `3.0`, expected u32"},
       {R"({"count": "3"})", std::nullopt, prefix + "invalid type: string \"3\", expected u32"},
-      {R"({"count": true})", std::nullopt,
-       prefix + "invalid type: boolean `true`, expected u32"},
+      {R"({"count": true})", std::nullopt, prefix + "invalid type: boolean `true`, expected u32"},
       {R"({"count": null})", std::nullopt, prefix + "invalid type: null, expected u32"},
       {R"([3])", std::nullopt, prefix + "command badge missing required key count"},
   };

@@ -30,12 +30,11 @@ TEST(Startup, FailingBundleBuilderReportsTheThreadThenTheConfigurationLine) {
 
 TEST(Startup, FrameworkThatCannotBeBuiltReportsOneLine) {
   std::ostringstream errors;
-  const StartupServices services{
-      [] {
-        return config::build_config_bundle({}, {}, {32, 32});
-      },
-      &no_display,
-      {"zolva"}};
+  const StartupServices services{[] {
+                                   return config::build_config_bundle({}, {}, {32, 32});
+                                 },
+                                 &no_display,
+                                 {"zolva"}};
   EXPECT_EQ(run_program(services, errors), 101);
   EXPECT_EQ(errors.str(), "Zolva nuk u hap: cannot open display: :99\n");
 }
