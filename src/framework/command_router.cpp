@@ -81,9 +81,14 @@ void App::route(bridge::IpcCall call, std::string window_label, Invoke::Answer a
 
 void App::dispatch_command(const bridge::Dispatch& dispatch, const Invoke& invoke) {
   if (dispatch.name.kind == bridge::CommandKind::own) {
-    if (!commands_ || !commands_(*this, invoke)) {
-      invoke.reject("Command " + invoke.command() + " not found");
+    bool handled = false;
+    try {
+      handled = commands_ && commands_(*this, invoke);
+    } catch (const std::exception& fault) {
+      invoke.reject("Command " + invoke.command() + " failed: " + fault.what());
+      return;
     }
+    if (!handled) invoke.reject("Command " + invoke.command() + " not found");
     return;
   }
   Plugin* target = plugin(dispatch.name.plugin);

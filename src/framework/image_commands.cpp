@@ -38,15 +38,19 @@ base::Result<void> check_png_size(std::span<const std::uint8_t> bytes) {
   return {};
 }
 
+// Reads at most one byte more than the limit: a file's stated size can lie (/proc files
+// say 0), and only a regular file is read at all, so nothing can block the main thread.
 base::Result<std::vector<std::uint8_t>> read_file(const std::string& path) {
   std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return base::fail("cannot read the image file " + path + ": " + error.message());
-  if (size > kMaxFileBytes) return base::fail("the image file " + path + " is too large");
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return base::fail("cannot read the image file " + path + ": not a regular file");
+  }
   std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes(kMaxFileBytes + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) return base::fail("cannot read the image file " + path);
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (bytes.size() > kMaxFileBytes) return base::fail("the image file " + path + " is too large");
   return bytes;
 }
 

@@ -6,6 +6,8 @@ namespace zolva::framework {
 
 namespace {
 
+constexpr std::size_t kRemembered = 256;
+
 // Members read without trusting their types: a page may send anything.
 const nlohmann::json* member(const nlohmann::json& object, const char* key) {
   if (!object.is_object()) return nullptr;
@@ -65,6 +67,8 @@ void NotificationPlugin::notify(App& app, const Invoke& invoke) {
                                               text_member(options, "body"), silent});
   if (id) {
     std::lock_guard lock(mutex_);
+    // Desktops show a handful at once; a page that sends thousands must not grow this.
+    if (shown_.size() >= kRemembered) shown_.erase(shown_.begin());
     shown_[*id] = options;
   }
   invoke.resolve(nullptr);
@@ -104,7 +108,8 @@ void NotificationPlugin::clicked(std::uint32_t id) {
   auto shown = shown_.find(id);
   if (shown == shown_.end()) return;
   const nlohmann::json action = {
-      {"actionId", "tap"}, {"inputValue", nullptr}, {"notification", shown->second}};
+      {"actionId", "tap"}, {"inputValue", nullptr}, {"notification", std::move(shown->second)}};
+  shown_.erase(shown);
   for (auto& listener : listeners_) {
     if (listener.event == "actionPerformed") listener.channel->send(action);
   }

@@ -48,10 +48,15 @@ bool handle_page_command(framework::App& app, const framework::Invoke& invoke,
   if (name != "update_info" && name != "update_install") return false;
   const auto& settings = app.config().record.plugins.at("updater");
   framework::spawn_task([&app, invoke, settings, context = updater_context(app, command_line)] {
-    if (invoke.command() == "update_info") {
-      invoke.resolve(update_info(settings, context));
-    } else if (auto failure = update_install(settings, context)) {
-      invoke.reject(std::move(*failure));
+    try {
+      if (invoke.command() == "update_info") {
+        invoke.resolve(update_info(settings, context));
+      } else if (auto failure = update_install(settings, context)) {
+        invoke.reject(std::move(*failure));
+      }
+    } catch (const std::exception& fault) {
+      // A worker must not take the program down; the page still gets its one answer.
+      invoke.reject(fault.what());
     }
   });
   return true;

@@ -1,6 +1,7 @@
 // Native objects that pages hold by number, over the fake desktop: images, menus and tray
 // icons, and letting go of them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -86,6 +87,18 @@ TEST_F(FrameworkObjects, ImageErrors) {
     } else {
       EXPECT_EQ(text, c.error) << c.command;
     }
+  }
+}
+
+TEST_F(FrameworkObjects, ImagePathsThatAreNoPlainFilesAreRefusedAtOnce) {
+  const auto fifo = root_ / "pipe.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path :
+       {fifo.string(), root_.string(), std::string("/proc/self/pagemap")}) {
+    const auto text = error("plugin:image|from_path", {{"path", path}});
+    EXPECT_TRUE(text.starts_with("cannot read the image file " + path) ||
+                text == "the image file " + path + " is too large")
+        << text;
   }
 }
 

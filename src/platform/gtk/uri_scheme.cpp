@@ -79,12 +79,17 @@ void serve_scheme_request(WebKitURISchemeRequest* request, const SchemeHandler& 
   incoming.window_label = label_of(webkit_uri_scheme_request_get_web_view(request));
 
   auto pending = GObjectPtr<WebKitURISchemeRequest>::share(request);
-  handler(std::move(incoming), [pending, &platform](SchemeResponse answer) {
+  // The request moves to the main thread with the answer, so WebKit's object is never
+  // released on the thread that answered.
+  handler(std::move(incoming), [pending, &platform](SchemeResponse answer) mutable {
+    auto taken = std::move(pending);
     if (platform.on_main_thread()) {
-      finish(pending.get(), answer);
+      finish(taken.get(), answer);
       return;
     }
-    platform.post_to_main([pending, answer = std::move(answer)] { finish(pending.get(), answer); });
+    platform.post_to_main([taken = std::move(taken), answer = std::move(answer)] {
+      finish(taken.get(), answer);
+    });
   });
 }
 
