@@ -48,7 +48,13 @@ int run_program(const StartupServices& services, std::ostream& errors) {
     errors << "Zolva nuk u hap: " << app.error().text << '\n';
     return kStartFailed;
   }
-  return (*app)->run();
+  const int exit_code = (*app)->run();
+  if (exit_code == 0) {
+    // After the orderly end, update commands may still be under way on worker threads and
+    // answer through the application: it stays until the process has ended.
+    (void)app->release();
+  }
+  return exit_code;
 }
 
 }  // namespace zolva::shell
