@@ -12,6 +12,12 @@ nlohmann::json theme_json(platform::Theme theme) {
   return theme == platform::Theme::dark ? "dark" : "light";
 }
 
+nlohmann::json drag_json(const platform::WindowEvent& event) {
+  nlohmann::json paths = nlohmann::json::array();
+  for (const auto& path : event.paths) paths.push_back(path.string());
+  return {{"paths", std::move(paths)}, {"position", position_json(event.position)}};
+}
+
 // An event's name and payload, or none for the window events pages do not hear.
 struct WindowNews {
   std::string_view event;
@@ -40,6 +46,14 @@ std::optional<WindowNews> news_of(App& app, platform::Window& window,
                          {"size", size_json(window.inner_size().value_or(platform::Size{}))}}};
     case Kind::theme_changed:
       return WindowNews{kWindowThemeChanged, theme_json(app.platform().theme())};
+    case Kind::drag_entered:
+      return WindowNews{kDragEntered, drag_json(event)};
+    case Kind::drag_over:
+      return WindowNews{kDragOver, {{"position", position_json(event.position)}}};
+    case Kind::drag_dropped:
+      return WindowNews{kDragDropped, drag_json(event)};
+    case Kind::drag_left:
+      return WindowNews{kDragLeft, nlohmann::json::object()};
     default:
       return std::nullopt;
   }

@@ -21,6 +21,10 @@ inline constexpr std::string_view kWindowScaleChanged = "zolva://scale-change";
 inline constexpr std::string_view kWindowThemeChanged = "zolva://theme-changed";
 inline constexpr std::string_view kWindowCreated = "zolva://window-created";
 inline constexpr std::string_view kWebviewCreated = "zolva://webview-created";
+inline constexpr std::string_view kDragEntered = "zolva://drag-enter";
+inline constexpr std::string_view kDragOver = "zolva://drag-over";
+inline constexpr std::string_view kDragDropped = "zolva://drag-drop";
+inline constexpr std::string_view kDragLeft = "zolva://drag-leave";
 
 class EventCommands final : public Plugin {
  public:

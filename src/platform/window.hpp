@@ -120,13 +120,23 @@ enum class WindowEventKind {
   page_load_started,
   // The new document replaced the one before.
   page_load_committed,
+  // Something dragged came over the web view, moved there, was dropped on it or went away
+  // again.
+  drag_entered,
+  drag_over,
+  drag_dropped,
+  drag_left,
 };
 
 struct WindowEvent {
   WindowEventKind kind;
-  Position position;           // moved: the new outer position (physical)
+  // moved: the new outer position; drag_entered, drag_over, drag_dropped: the pointer,
+  // relative to the web view. Physical.
+  Position position;
   Size size;                   // resized: the new inner size (physical)
   bool prevent_close = false;  // close_requested: set to keep the window
+  // drag_entered, drag_dropped: the local files dragged, none when the drag carries no files.
+  std::vector<std::filesystem::path> paths;
 };
 
 struct WindowOptions {

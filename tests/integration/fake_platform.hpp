@@ -111,9 +111,15 @@ class FakeWindow final : public platform::Window {
 
   // Sends `event` the way the desktop would.
   platform::WindowEvent send(platform::WindowEventKind kind) {
-    platform::WindowEvent event{kind, position, size, false};
+    platform::WindowEvent event{kind, position, size, false, {}};
     if (options.on_event) options.on_event(event);
     return event;
+  }
+  // Sends a drag event with the pointer at `at` (physical, in the web view).
+  void send_drag(platform::WindowEventKind kind, platform::Position at,
+                 std::vector<std::filesystem::path> paths = {}) {
+    platform::WindowEvent event{kind, at, {}, false, std::move(paths)};
+    if (options.on_event) options.on_event(event);
   }
 
   static constexpr std::uint32_t kFrame = 4;

@@ -60,6 +60,45 @@ TEST_F(FrameworkEvents, EveryWindowEventHasItsName) {
   EXPECT_EQ(channel("main", 14)[0]["payload"], "dark");
 }
 
+TEST_F(FrameworkEvents, APageHearsFilesDraggedOverItsWindowOnly) {
+  auto popup = open_popup("doc-1");
+  const char* names[] = {"zolva://drag-enter", "zolva://drag-over", "zolva://drag-drop",
+                         "zolva://drag-leave"};
+  for (const char* name : names) {
+    listen(name, 20);
+    listen(name, 21, "doc-1");
+  }
+  const std::vector<std::filesystem::path> files{"/home/ana/Radiografi ë.png", "/tmp/a b.pdf"};
+  const json paths = json::array({"/home/ana/Radiografi ë.png", "/tmp/a b.pdf"});
+  auto main = main_window();
+  main->send_drag(WindowEventKind::drag_entered, {10, 20}, files);
+  main->send_drag(WindowEventKind::drag_over, {15, 25});
+  main->send_drag(WindowEventKind::drag_left, {});
+  main->send_drag(WindowEventKind::drag_entered, {-3, 0});  // a drag without files
+  main->send_drag(WindowEventKind::drag_dropped, {30, 40}, files);
+  run_tasks();
+
+  struct Case {
+    const char* event;
+    json payload;
+  };
+  const Case expected[] = {
+      {"zolva://drag-enter", {{"paths", paths}, {"position", {{"x", 10}, {"y", 20}}}}},
+      {"zolva://drag-over", {{"position", {{"x", 15}, {"y", 25}}}}},
+      {"zolva://drag-leave", json::object()},
+      {"zolva://drag-enter", {{"paths", json::array()}, {"position", {{"x", -3}, {"y", 0}}}}},
+      {"zolva://drag-drop", {{"paths", paths}, {"position", {{"x", 30}, {"y", 40}}}}},
+  };
+  const auto& heard = channel("main", 20);
+  ASSERT_EQ(heard.size(), std::size(expected));
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(heard[i]["event"], expected[i].event);
+    EXPECT_EQ(heard[i]["payload"], expected[i].payload);
+  }
+  EXPECT_TRUE(channel("doc-1", 21).empty());
+}
+
 TEST_F(FrameworkEvents, TheMainPageHearsTheCloseRequestTheShellTurnsDown) {
   listen("zolva://close-requested", 3);
   const auto event = main_window()->send(WindowEventKind::close_requested);

@@ -24,8 +24,34 @@ WebWindow* from(gpointer self) {
   return static_cast<WebWindow*>(self);
 }
 
-WindowEvent make_event(WindowEventKind kind, Position position = {}, Size size = {}) {
-  return WindowEvent{kind, position, size, false};
+WindowEvent make_event(WindowEventKind kind, Position position = {}, Size size = {},
+                       std::vector<std::filesystem::path> paths = {}) {
+  return WindowEvent{kind, position, size, false, std::move(paths)};
+}
+
+GdkAtom uri_list() {
+  return gdk_atom_intern_static_string("text/uri-list");
+}
+
+bool offers_files(GdkDragContext* context) {
+  for (GList* target = gdk_drag_context_list_targets(context); target; target = target->next) {
+    if (GDK_POINTER_TO_ATOM(target->data) == uri_list()) return true;
+  }
+  return false;
+}
+
+// The local files among a URI list; other URIs name no path.
+std::vector<std::filesystem::path> local_paths(GtkSelectionData* data) {
+  std::vector<std::filesystem::path> paths;
+  gchar** uris = gtk_selection_data_get_uris(data);
+  for (gchar** uri = uris; uri && *uri; ++uri) {
+    if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+      paths.emplace_back(path);
+      g_free(path);
+    }
+  }
+  g_strfreev(uris);
+  return paths;
 }
 
 std::string css_colour(const Colour& c) {
@@ -169,6 +195,7 @@ void WebWindow::build(WebKitWebContext* context) {
 }
 
 WebWindow::~WebWindow() {
+  cancel_drag_leave();
   disconnect_settings();
   forget_menus();
   if (web_view_ != nullptr) {
@@ -214,6 +241,14 @@ void WebWindow::connect_web_view_signals() {
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
   g_signal_connect(web_view_, "create", G_CALLBACK(&WebWindow::on_create), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
+  // WebKit's own handlers answer the drag and stop these two signals: ours run first and
+  // leave the answer to them.
+  g_signal_connect(web_view_, "drag-motion", G_CALLBACK(&WebWindow::on_drag_motion), this);
+  g_signal_connect(web_view_, "drag-drop", G_CALLBACK(&WebWindow::on_drag_drop), this);
+  // WebKit asks for the drag's data itself; its answer tells us the files too.
+  g_signal_connect_after(web_view_, "drag-data-received", G_CALLBACK(&WebWindow::on_drag_data),
+                         this);
+  g_signal_connect_after(web_view_, "drag-leave", G_CALLBACK(&WebWindow::on_drag_leave), this);
 }
 
 void WebWindow::emit(WindowEvent& event) {
@@ -221,6 +256,20 @@ void WebWindow::emit(WindowEvent& event) {
   // The handler may drop the last reference to this window.
   auto keep = shared_from_this();
   options_.on_event(event);
+}
+
+Position WebWindow::physical_in_view(gint x, gint y) const {
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(web_view_));
+  return Position{scaled(x, scale), scaled(y, scale)};
+}
+
+void WebWindow::enter_drag() {
+  drag_->entered = true;
+  emit(make_event(WindowEventKind::drag_entered, drag_->position, {}, drag_->paths));
+}
+
+void WebWindow::cancel_drag_leave() {
+  if (drag_leave_source_ != 0) g_source_remove(std::exchange(drag_leave_source_, 0));
 }
 
 // --- changes -------------------------------------------------------------------------------
@@ -558,8 +607,18 @@ gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
 void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   WebWindow& window = *from(self);
   auto keep = window.shared_from_this();
+  window.cancel_drag_leave();
+  window.drag_.reset();
   window.disconnect_settings();
   window.forget_menus();
+  // The web view may outlive its window while WebKit still holds it: nothing of it may
+  // call back into this object or lead to it.
+  if (window.web_view_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(window.web_view_),
+                                         &window);
+    g_signal_handlers_disconnect_by_data(window.web_view_, &window);
+    g_object_set_data(G_OBJECT(window.web_view_), kWindowKey, nullptr);
+  }
   window.window_ = nullptr;
   window.box_ = nullptr;
   window.web_view_ = nullptr;
@@ -624,6 +683,64 @@ void WebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptRes
   char* text = jsc_value_to_string(value);
   window.options_.handlers.script_message(text ? text : "", window.url());
   g_free(text);
+}
+
+gboolean WebWindow::on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
+                                   gpointer self) {
+  WebWindow& window = *from(self);
+  window.cancel_drag_leave();
+  const Position position = window.physical_in_view(x, y);
+  if (!window.drag_ || window.drag_->context.get() != context) {
+    window.drag_ = Drag{GObjectPtr<GdkDragContext>::share(context), false, position, {}};
+    if (!offers_files(context)) window.enter_drag();
+  } else if (window.drag_->entered) {
+    window.drag_->position = position;
+    window.emit(make_event(WindowEventKind::drag_over, position));
+  } else {
+    window.drag_->position = position;
+  }
+  return FALSE;
+}
+
+void WebWindow::on_drag_data(GtkWidget*, GdkDragContext* context, gint, gint,
+                             GtkSelectionData* data, guint, guint, gpointer self) {
+  WebWindow& window = *from(self);
+  if (!window.drag_ || window.drag_->entered || window.drag_->context.get() != context ||
+      gtk_selection_data_get_target(data) != uri_list()) {
+    return;
+  }
+  window.drag_->paths = local_paths(data);
+  window.enter_drag();
+}
+
+// GTK sends a leave before every drop as well: only a leave no drop follows at once is one.
+void WebWindow::on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer self) {
+  WebWindow& window = *from(self);
+  if (window.drag_ && window.drag_leave_source_ == 0) {
+    window.drag_leave_source_ = g_idle_add(&WebWindow::on_drag_left, self);
+  }
+}
+
+gboolean WebWindow::on_drag_left(gpointer self) {
+  WebWindow& window = *from(self);
+  window.drag_leave_source_ = 0;
+  const auto drag = std::exchange(window.drag_, std::nullopt);
+  if (drag && drag->entered) window.emit(make_event(WindowEventKind::drag_left));
+  return G_SOURCE_REMOVE;
+}
+
+gboolean WebWindow::on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
+                                 gpointer self) {
+  WebWindow& window = *from(self);
+  window.cancel_drag_leave();
+  if (!window.drag_ || window.drag_->context.get() != context) return FALSE;
+  window.drag_->position = window.physical_in_view(x, y);
+  // The files may not have come yet: the page hears of the drag before its drop all the same.
+  if (!window.drag_->entered) window.enter_drag();
+  auto drag = std::exchange(window.drag_, std::nullopt);
+  window.emit(
+      make_event(WindowEventKind::drag_dropped, drag->position, {}, std::move(drag->paths)));
+  return FALSE;
 }
 
 }  // namespace zolva::platform::gtk

@@ -3,9 +3,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/platform.hpp"
 
 namespace zolva::platform::gtk {
@@ -68,6 +72,9 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   void forget_menus();
   void emit(WindowEvent& event);
   void emit(WindowEvent&& event) { emit(event); }
+  Position physical_in_view(gint x, gint y) const;
+  void enter_drag();
+  void cancel_drag_leave();
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
@@ -82,6 +89,20 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+  static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer self);
+  static void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint,
+                           gpointer self);
+  static void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer self);
+  static gboolean on_drag_left(gpointer self);
+  static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer self);
+
+  // A drag over the web view, from its first motion to its leave or drop.
+  struct Drag {
+    GObjectPtr<GdkDragContext> context;
+    bool entered = false;  // the page has heard of it; waits for the files when some come
+    Position position;
+    std::vector<std::filesystem::path> paths;
+  };
 
   WindowOptions options_;
   GtkWidget* window_ = nullptr;  // owned by GTK until destroyed
@@ -97,6 +118,8 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   std::optional<Size> requested_size_;
   Position last_position_{};
   Size last_size_{};
+  std::optional<Drag> drag_;
+  guint drag_leave_source_ = 0;  // a leave waiting to see whether a drop follows
 };
 
 // The window holding `web_view`, or null when it is not one of ours.
