@@ -12,8 +12,12 @@ key_dir="$PWD/build-test/update-key"
 if [ ! -f "$key_dir/key.pub" ]; then
   mkdir -p "$key_dir"
   minisign -G -W -p "$key_dir/minisign.pub" -s "$key_dir/key.secret" >/dev/null
-  # The program's key files name the key id after a colon.
-  sed '1s/public key /public key: /' "$key_dir/minisign.pub" >"$key_dir/key.pub"
+  # The program's key files name the key id after a colon, in all its 16 digits (minisign
+  # drops leading zeros).
+  id=$(head -n 1 "$key_dir/minisign.pub" | awk '{print $NF}')
+  while [ ${#id} -lt 16 ]; do id="0$id"; done
+  { echo "untrusted comment: minisign public key: $id"; sed -n 2p "$key_dir/minisign.pub"; } \
+    >"$key_dir/key.pub"
 fi
 test_settings=(-DZOLVA_WERROR=ON -DZOLVA_SERVICE_HOST=localhost
                "-DZOLVA_UPDATE_PUBKEY=$(base64 -w0 "$key_dir/key.pub")"
