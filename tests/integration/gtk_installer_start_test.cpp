@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/temp_folder.hpp"
 #include "gtk_bus_fixture.hpp"
 #include "platform/gtk/installer_arguments.hpp"
 #include "platform/gtk/installer_start.hpp"
@@ -26,13 +26,6 @@ using Words = std::vector<std::string>;
 
 class InstallerStartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zolva-installer-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   std::string write(const std::string& name, const std::string& content, mode_t mode) {
     const auto path = folder_ / name;
     std::ofstream(path, std::ios::binary) << content;
@@ -40,7 +33,8 @@ class InstallerStartTest : public ::testing::Test {
     return path;
   }
 
-  std::filesystem::path folder_;
+  test::TempFolder temp_;
+  const std::filesystem::path folder_ = temp_.path();
 };
 
 TEST_F(InstallerStartTest, FailuresAnswerTheShellsCodes) {

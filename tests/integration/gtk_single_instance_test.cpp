@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/temp_folder.hpp"
 #include "gtk_bus_fixture.hpp"
 #include "platform/gtk/handover_frame.hpp"
 #include "platform/gtk/handover_sender.hpp"
@@ -51,13 +52,7 @@ UniqueFd bind_socket(const std::filesystem::path& path) {
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zolva-runtime-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1); }
 
   Result<std::unique_ptr<InstanceClaim>> claim() {
     return claim_instance_endpoint(kLock, kEndpoint, [this](std::uint32_t kind, std::string data) {
@@ -74,7 +69,8 @@ class SingleInstanceTest : public ::testing::Test {
     return sent.get();
   }
 
-  std::filesystem::path folder_;
+  test::TempFolder temp_;
+  const std::filesystem::path folder_ = temp_.path();
   std::vector<Message> received_;
 };
 
