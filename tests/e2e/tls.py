@@ -1,6 +1,7 @@
 """Throw-away TLS for the fake service: a test CA, a server certificate for localhost and
 127.0.0.1, and a way to make the system (and so the web view) trust that CA for a while."""
 
+import fcntl
 import os
 import shutil
 import subprocess
@@ -9,7 +10,10 @@ from contextlib import contextmanager
 from dataclasses import dataclass
 from pathlib import Path
 
-SYSTEM_CA_PATH = Path("/usr/local/share/ca-certificates/zolva-e2e-ca.crt")
+SYSTEM_CA_FOLDER = Path("/usr/local/share/ca-certificates")
+# update-ca-certificates writes its bundle through one fixed temporary file, so runs side by
+# side must take turns.
+STORE_LOCK = Path("/tmp/zolva-e2e-ca-store.lock")
 VALID_DAYS = "2"
 SERVER_EXTENSIONS = """basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, keyEncipherment
@@ -53,17 +57,21 @@ def require_root(reason):
 def trusted_ca(ca_certificate):
     """Adds the CA to the system store for the duration of the block (root only)."""
     require_root("add a test CA to the system certificate store")
-    shutil.copyfile(ca_certificate, SYSTEM_CA_PATH)
+    # A name of its own, so end-to-end files running side by side keep each other's CA.
+    system_copy = SYSTEM_CA_FOLDER / f"zolva-e2e-ca-{os.getpid()}.crt"
+    shutil.copyfile(ca_certificate, system_copy)
     try:
         _update_store()
         yield
     finally:
-        SYSTEM_CA_PATH.unlink(missing_ok=True)
+        system_copy.unlink(missing_ok=True)
         _update_store("--fresh")
 
 
 def _update_store(*options):
-    subprocess.run(["update-ca-certificates", *options], check=True, capture_output=True)
+    with open(STORE_LOCK, "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        subprocess.run(["update-ca-certificates", *options], check=True, capture_output=True)
 
 
 def _openssl(*args):
