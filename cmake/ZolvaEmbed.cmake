@@ -11,6 +11,9 @@ function(zolva_embed out_cpp)
     list(APPEND args "${entry}")
     list(APPEND deps "${path}")
   endforeach()
+  # Only Ninja makes the folders of a command's outputs by itself.
+  get_filename_component(out_dir "${out_cpp}" DIRECTORY)
+  file(MAKE_DIRECTORY "${out_dir}")
   add_custom_command(
     OUTPUT "${out_cpp}"
     COMMAND zolva_embed_tool "${out_cpp}" "${ARG_NAMESPACE}" ${args}

@@ -5,6 +5,8 @@ set -euo pipefail
 program="$1"
 shot="${ZOLVA_SCREENSHOT:?}"
 
+# A bare session has no accessibility bus to talk to.
+export NO_AT_BRIDGE=1
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 "$program" &

@@ -6,9 +6,9 @@ set -euo pipefail
 build=(g++ cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libpcre2-dev
        libpng-dev libsodium-dev nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libzip-dev
        libgtest-dev libgmock-dev libbenchmark-dev)
-headless=(xvfb xauth openbox x11-utils xdotool imagemagick)
+headless=(xvfb xauth openbox x11-utils xdotool imagemagick dbus-daemon)
 testing=(wmctrl dbus libglib2.0-bin python3 python3-gi gir1.2-glib-2.0 minisign openssl
-         ca-certificates nodejs iproute2 util-linux)
+         ca-certificates nodejs iproute2 util-linux clang-format desktop-file-utils dpkg-dev file)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${headless[@]}") ;;

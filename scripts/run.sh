@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs Zolva. Without a display it runs under Xvfb, saves a screenshot of the
-# main window and prints where it is.
+# Builds and runs Zolva. Without a display it runs under Xvfb, in a session bus of its own (the
+# tray and desktop notifications live on the session bus), saves a screenshot of the main window
+# and prints where it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +15,5 @@ fi
 
 shot="${ZOLVA_SCREENSHOT:-$PWD/build/zolva-screenshot.png}"
 export ZOLVA_SCREENSHOT="$shot"
-exec xvfb-run -a -s "-screen 0 1920x1080x24" scripts/headless-session.sh build/src/shell/zolva
+exec xvfb-run -a -s "-screen 0 1920x1080x24" \
+  dbus-run-session -- scripts/headless-session.sh build/src/shell/zolva

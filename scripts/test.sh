@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds Zolva and runs every test: unit and integration tests (also under the address and
-# undefined-behaviour sanitizers) and the end-to-end tests of the real program under Xvfb.
+# Builds Zolva and runs every test: the formatting check, the unit and integration tests (also
+# under the address and undefined-behaviour sanitizers) and the end-to-end tests of the real
+# program under Xvfb. The two build trees use CMake's two common generators, so both stay working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 jobs=$(nproc)
+
+scripts/check-format.sh
 
 # The test copy trusts an update key made here, so the tests can sign packages for it.
 key_dir="$PWD/build-test/update-key"
@@ -19,16 +22,25 @@ if [ ! -f "$key_dir/key.pub" ]; then
   { echo "untrusted comment: minisign public key: $id"; sed -n 2p "$key_dir/minisign.pub"; } \
     >"$key_dir/key.pub"
 fi
+# The test copy talks to a fake clinic service on this machine. Line tables are all the
+# debugging information a failing test needs, and they link many times faster.
 test_settings=(-DZOLVA_WERROR=ON -DZOLVA_SERVICE_HOST=localhost
                "-DZOLVA_UPDATE_PUBKEY=$(base64 -w0 "$key_dir/key.pub")"
                "-DZOLVA_TEST_UPDATE_SECRET_KEY=$key_dir/key.secret")
 
-# The test copy talks to a fake clinic service on this machine.
-cmake -S . -B build-test -G Ninja "${test_settings[@]}" >/dev/null
+# The sanitizer tree builds only the test programs it runs, with assertions on.
+cmake -S . -B build-asan -G Ninja -DZOLVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+      "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "${test_settings[@]}" >/dev/null
+cmake --build build-asan -j "$jobs" --target zolva_tests
+ctest --test-dir build-asan -L "unit|integration" --output-on-failure -j "$jobs"
+
+# The main test tree: CMake's default generator, everything built. A tree made by another
+# generator is configured anew.
+if [ -f build-test/CMakeCache.txt ] &&
+   ! grep -q '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles$' build-test/CMakeCache.txt; then
+  rm -rf build-test/CMakeCache.txt build-test/CMakeFiles
+fi
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "${test_settings[@]}" >/dev/null
 cmake --build build-test -j "$jobs"
-
-cmake -S . -B build-asan -G Ninja -DZOLVA_SANITIZE=ON "${test_settings[@]}" >/dev/null
-cmake --build build-asan -j "$jobs"
-
-ctest --test-dir build-asan -L unit --output-on-failure -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"

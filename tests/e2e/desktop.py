@@ -217,6 +217,11 @@ class Desktop:
         _, _, atoms = output.partition("=")
         return {atom.strip() for atom in atoms.split(",") if atom.strip()}
 
+    def window_class(self, wid):
+        """The class half of the window's WM_CLASS, e.g. "Zolva"."""
+        output = self._run(["xprop", "-id", str(wid), "WM_CLASS"]).stdout
+        return re.findall(r'"([^"]*)"', output)[-1]
+
     def geometry(self, wid):
         """The client area (without the frame) in screen coordinates. xwininfo rather than
         xdotool, which counts the frame's title bar twice."""

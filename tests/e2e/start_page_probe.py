@@ -35,11 +35,13 @@ def probe_binary():
 
 
 class StartPageProbe:
-    def __init__(self, desktop, own_network=False):
+    def __init__(self, desktop, own_network=False, time_scale=1):
         """own_network=True starts the probe in a network namespace of its own, with no network
-        at all until bring_network_up() (root only)."""
+        at all until bring_network_up() (root only). time_scale > 1 makes the page's timers fire
+        that many times sooner."""
         self._desktop = desktop
         self._own_network = own_network
+        self._time_scale = time_scale
         self._states = []
         self._other_output = []
         self._changed = threading.Condition()
@@ -47,7 +49,7 @@ class StartPageProbe:
         self._reader = None
 
     def __enter__(self):
-        args = [probe_binary()]
+        args = [probe_binary(), str(self._time_scale)]
         if self._own_network:
             args = ["unshare", "--net", *args]
         self._stderr_path = self._desktop.root / f"probe-stderr-{time.monotonic_ns()}.txt"

@@ -1,6 +1,8 @@
 """The main window as the desktop sees it: maximized on a first run, at its built size when a
 window-state file exists, and a clear failure when there is no display."""
 
+from pathlib import Path
+
 from desktop import DesktopTestCase, Geometry
 from waiting import wait_for_value, wait_until
 
@@ -8,6 +10,7 @@ MAXIMIZED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
 BUILT_SIZE = (1360, 860)
 SCREEN_SIZE = (1920, 1080)
 START_FAILURE_EXIT_CODE = 101
+DESKTOP_ENTRY = Path(__file__).resolve().parents[2] / "resources/desktop/com.zolvamo.desktop.desktop"
 
 
 class MainWindowTest(DesktopTestCase):
@@ -16,6 +19,15 @@ class MainWindowTest(DesktopTestCase):
         wid = self.desktop.wait_for_window()
         wait_until(lambda: MAXIMIZED <= self.desktop.window_state(wid), 10, "a maximized window")
         self.assertEqual(self.desktop.geometry(wid).width, SCREEN_SIZE[0])
+
+    def test_window_class_is_the_one_the_desktop_entry_names(self):
+        # Docks and task switchers tie the window to the installed entry (its name, icon and
+        # unread count) through this class.
+        (startup_class,) = [line.partition("=")[2] for line in
+                            DESKTOP_ENTRY.read_text().splitlines()
+                            if line.startswith("StartupWMClass=")]
+        self.desktop.start_program()
+        self.assertEqual(self.desktop.window_class(self.desktop.wait_for_window()), startup_class)
 
     def test_existing_state_file_keeps_window_at_built_size(self):
         for content in ("{}", "not a window state"):

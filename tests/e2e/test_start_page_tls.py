@@ -24,6 +24,8 @@ UNREACHABLE = "Zolva nuk po përgjigjet tani. Kontrollo internetin."
 PING_TIMEOUT = 12
 # Slack for timer ticks and request round trips on a busy machine.
 TOLERANCE = 1.0
+# The back-off table runs on a clock this many times faster; the other cases keep real time.
+TIME_SCALE = 5
 
 
 def countdown(text, left):
@@ -64,8 +66,8 @@ class StartPageTest(unittest.TestCase):
     def service(self, ping):
         return https_service(self.certificates, ping)
 
-    def probe(self, own_network=False):
-        return StartPageProbe(self.desktop, own_network)
+    def probe(self, own_network=False, time_scale=1):
+        return StartPageProbe(self.desktop, own_network, time_scale)
 
     def assert_looks_offline_exactly_while_counting_down(self, probe):
         for state in probe.states():
@@ -130,14 +132,16 @@ class StartPageTest(unittest.TestCase):
 
     def test_consecutive_failures_wait_5_10_20_30_30_seconds(self):
         waits = [5, 10, 20, 30, 30]
-        with self.service(Ping.SERVER_ERROR) as service, self.probe() as probe:
+        with self.service(Ping.SERVER_ERROR) as service, \
+                self.probe(time_scale=TIME_SCALE) as probe:
             def all_pings():
                 times = ping_times(service)
                 return times if len(times) > len(waits) else None
 
-            times = wait_until(all_pings, sum(waits) + 10 * TOLERANCE, f"{len(waits) + 1} pings")
+            times = wait_until(all_pings, sum(waits) / TIME_SCALE + 10 * TOLERANCE,
+                               f"{len(waits) + 1} pings")
             for measured, expected in zip(intervals(times), waits):
-                self.assertAlmostEqual(measured, expected, delta=TOLERANCE)
+                self.assertAlmostEqual(measured, expected / TIME_SCALE, delta=TOLERANCE / 2)
             probe.wait_for_note(countdown(NOT_THE_SERVICE, 30), after=times[-1])
             # Every second of every countdown, down to 1, then the sixth one starting at 30.
             lefts = [left for wait in waits for left in range(wait, 0, -1)] + [30]

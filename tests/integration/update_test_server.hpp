@@ -25,7 +25,7 @@ class UpdateTestServer {
     std::ofstream(log_file()).flush();
     const auto script = std::filesystem::path(__FILE__).parent_path() / "update_test_server.py";
     process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "python3", script.string(), (folder_.path() / "server.crt").string(),
+        "/usr/bin/python3", script.string(), (folder_.path() / "server.crt").string(),
         (folder_.path() / "server.key").string(), routes_file().string(), log_file().string()});
     port_ = process_->read_line();
     EXPECT_FALSE(port_.empty()) << "the test server did not start";

@@ -1,6 +1,7 @@
 #pragma once
 // ZIP archives for tests, written by Python's zipfile, which takes entries under any name,
-// however hostile, and symbolic links.
+// however hostile, and symbolic links. Debian's own python3, which starts at once (a version
+// manager's shim earlier in PATH takes seconds a call).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,7 +38,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as archive:
   for (const ZipEntry& e : entries) {
     listing.push_back({{"name", e.name}, {"data", e.data}, {"link", e.symbolic_link}});
   }
-  EXPECT_EQ(run_program({"python3", "-c", kWriter, path.string(), listing.dump()}), 0)
+  EXPECT_EQ(run_program({"/usr/bin/python3", "-c", kWriter, path.string(), listing.dump()}), 0)
       << "python3 could not write " << path;
   const std::string bytes = read_text_file(path);
   return {bytes.begin(), bytes.end()};

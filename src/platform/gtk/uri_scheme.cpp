@@ -87,9 +87,8 @@ void serve_scheme_request(WebKitURISchemeRequest* request, const SchemeHandler& 
       finish(taken.get(), answer);
       return;
     }
-    platform.post_to_main([taken = std::move(taken), answer = std::move(answer)] {
-      finish(taken.get(), answer);
-    });
+    platform.post_to_main(
+        [taken = std::move(taken), answer = std::move(answer)] { finish(taken.get(), answer); });
   });
 }
 

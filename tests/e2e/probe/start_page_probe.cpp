@@ -6,7 +6,10 @@
 // observe_start_page.js), with "ms", the milliseconds since the probe started, added.
 // stdin: one command per line, "retry" (press the button) or "online" (the system reports the
 // network back); end of input quits with exit code 0.
+// argv[1], optional: a time scale; the page's timers then fire that many times sooner.
+#include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -14,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -29,6 +33,7 @@ namespace scripts {
 std::span<const unsigned char> observe_start_page();
 std::span<const unsigned char> click_retry();
 std::span<const unsigned char> go_online();
+std::span<const unsigned char> scale_timers();
 }  // namespace scripts
 
 namespace {
@@ -68,8 +73,18 @@ void print_state(const std::string& message, Clock::time_point started) {
   std::cout << line.dump() << std::endl;
 }
 
+std::string timer_scaling(double scale) {
+  std::string script = text_of(scripts::scale_timers());
+  const std::string_view placeholder = "TIME_SCALE";
+  // Not printf: GTK has applied the user's locale, whose decimal separator may be a comma.
+  char number[32];
+  const auto written = std::to_chars(std::begin(number), std::end(number), scale).ptr;
+  script.replace(script.find(placeholder), placeholder.size(), number, written - number);
+  return script;
+}
+
 platform::WindowOptions start_page_window(const platform::Platform& platform,
-                                          Clock::time_point started) {
+                                          Clock::time_point started, double time_scale) {
   platform::WindowOptions options;
   options.label = "main";
   options.title = "Zolva";
@@ -81,6 +96,7 @@ platform::WindowOptions start_page_window(const platform::Platform& platform,
   options.profile_folder = platform.known_folder(platform::KnownFolder::data_home)
                                .value_or(std::filesystem::temp_directory_path()) /
                            "zolva-start-page-probe";
+  if (time_scale != 1) options.user_scripts.push_back({timer_scaling(time_scale), true});
   options.user_scripts.push_back({text_of(scripts::observe_start_page()), true});
   options.handlers.script_message = [started](const std::string& message, const std::string&) {
     print_state(message, started);
@@ -108,7 +124,7 @@ void read_commands(platform::Platform& platform, std::shared_ptr<platform::Windo
   platform.post_to_main([&platform] { platform.quit(0); });
 }
 
-int run() {
+int run(double time_scale) {
   const auto started = Clock::now();
   auto made = platform::gtk::make_gtk_platform();
   if (!made) {
@@ -118,7 +134,7 @@ int run() {
   platform::Platform& platform = **made;
   const config::AssetTable assets(config::embedded_assets());
   serve_own_origin(platform, assets);
-  auto window = platform.create_window(start_page_window(platform, started));
+  auto window = platform.create_window(start_page_window(platform, started, time_scale));
   if (!window) {
     std::cerr << "zolva_start_page_probe: " << window.error().text << '\n';
     return 1;
@@ -134,6 +150,11 @@ int run() {
 
 }  // namespace zolva::e2e
 
-int main() {
-  return zolva::e2e::run();
+int main(int argc, char** argv) {
+  const double time_scale = argc > 1 ? std::strtod(argv[1], nullptr) : 1;
+  if (!(time_scale > 0)) {
+    std::cerr << "zolva_start_page_probe: the time scale must be a positive number\n";
+    return 2;
+  }
+  return zolva::e2e::run(time_scale);
 }
