@@ -1,11 +1,9 @@
 #include "base/http_client.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <charconv>
-#include <mutex>
 
+#include "base/curl_library.hpp"
 #include "base/http_proxy.hpp"
 #include "base/http_status.hpp"
 
@@ -121,15 +119,17 @@ std::string_view kind_text(HttpErrorKind kind) {
 }
 
 struct HeaderList {
+  const CurlLibrary& curl;
   curl_slist* list = nullptr;
-  ~HeaderList() { curl_slist_free_all(list); }
+  ~HeaderList() { curl.slist_free_all(list); }
 };
 
 }  // namespace
 
 struct HttpClient::Handle {
+  const CurlLibrary& api;
   CURL* curl = nullptr;
-  ~Handle() { curl_easy_cleanup(curl); }
+  ~Handle() { api.easy_cleanup(curl); }
 };
 
 std::optional<std::string_view> find_header(const std::vector<HttpHeader>& headers,
@@ -160,11 +160,10 @@ Result<void> error_for_status(const HttpResponse& response) {
 }
 
 Result<HttpClient> HttpClient::create(HttpClientOptions options) {
-  static std::once_flag global_init;
-  static CURLcode global_init_result = CURLE_OK;
-  std::call_once(global_init, [] { global_init_result = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  auto handle = std::make_unique<Handle>();
-  if (global_init_result != CURLE_OK || (handle->curl = curl_easy_init()) == nullptr) {
+  auto api = curl_library();
+  if (!api) return std::unexpected(http_error(HttpErrorKind::builder, ""));
+  auto handle = std::make_unique<Handle>(**api);
+  if ((handle->curl = (*api)->easy_init()) == nullptr) {
     return std::unexpected(http_error(HttpErrorKind::builder, ""));
   }
   return HttpClient(std::move(options), std::move(handle));
@@ -177,50 +176,51 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 HttpClient::~HttpClient() = default;
 
 Result<HttpResponse> HttpClient::get(std::string_view url, const std::vector<HttpHeader>& headers) {
+  const CurlLibrary& api = handle_->api;
   CURL* curl = handle_->curl;
   const std::string url_text(url);
-  HeaderList header_list;
+  HeaderList header_list{api};
   for (const HttpHeader& header : headers) {
     // "Name;" is curl's way of sending a header with an empty value.
     const std::string line =
         header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
-    header_list.list = curl_slist_append(header_list.list, line.c_str());
+    header_list.list = api.slist_append(header_list.list, line.c_str());
   }
   // Chosen for the first address; a redirect to another scheme keeps it.
   const ProxySettings proxy = proxy_for_scheme(scheme_of(url));
   Transfer transfer;
 
-  curl_easy_setopt(curl, CURLOPT_URL, url_text.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.user_agent.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list.list);
+  api.easy_setopt(curl, CURLOPT_URL, url_text.c_str());
+  api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  api.easy_setopt(curl, CURLOPT_USERAGENT, options_.user_agent.c_str());
+  api.easy_setopt(curl, CURLOPT_HTTPHEADER, header_list.list);
   // An empty proxy turns off curl's own reading of the environment, which skips HTTP_PROXY.
-  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.proxy.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+  api.easy_setopt(curl, CURLOPT_PROXY, proxy.proxy.c_str());
+  api.easy_setopt(curl, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
   // A proxy's answer to CONNECT is no response of the server's.
-  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   const std::string ca_file = options_.trusted_ca_file.value_or("").string();
-  if (options_.trusted_ca_file) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+  if (options_.trusted_ca_file) api.easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
   // Worker threads must not get signals from the resolver. The only time limit left is the
   // system's own for an unanswered connection attempt.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  api.easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = api.easy_perform(curl);
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.body_dropped)) {
     return std::unexpected(error_for_outcome(code, transfer, url));
   }
   char* effective_url = nullptr;
-  curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective_url);
+  api.easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective_url);
   transfer.response.status = transfer.hop_status;
   transfer.response.url = effective_url != nullptr ? effective_url : url_text;
   return std::move(transfer.response);

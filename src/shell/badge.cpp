@@ -1,5 +1,8 @@
 #include "shell/badge.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "base/png.hpp"
 #include "shell/json_arguments.hpp"
 #include "shell/tray.hpp"
@@ -23,12 +26,24 @@ std::span<const unsigned char> badge_9plus();
 
 namespace {
 
-void set_overlay(platform::Window& main, std::uint32_t count) {
-  std::optional<platform::Image> image;
+std::optional<platform::Image> decode_overlay(std::uint32_t count) {
   if (auto png = overlay_png(count)) {
-    if (auto decoded = base::decode_png(*png)) image = std::move(*decoded);
+    if (auto decoded = base::decode_png(*png)) return std::move(*decoded);
   }
-  (void)main.set_overlay(image);
+  return std::nullopt;
+}
+
+// Main thread. The overlay for `count`, each image decoded on its first use and kept; one
+// that does not decode stays none.
+const std::optional<platform::Image>& overlay_image(std::uint32_t count) {
+  static std::array<std::optional<std::optional<platform::Image>>, 11> decoded;  // by image
+  auto& slot = decoded[std::min<std::uint32_t>(count, 10)];
+  if (!slot) slot = decode_overlay(count);
+  return *slot;
+}
+
+void set_overlay(platform::Window& main, std::uint32_t count) {
+  (void)main.set_overlay(overlay_image(count));
 }
 
 void ask_for_attention(platform::Window& main) {

@@ -148,7 +148,12 @@ def report(results):
               f"{medians[name][1]:10.1f}{min(memory):8.1f}{max(memory):8.1f}")
     (program, minimal) = medians.values()
     print(f"{'ratio':20}{program[0] / minimal[0]:10.2f}{'':16}{program[1] / minimal[1]:10.2f}")
-    print("\nmedian resident memory per process (MiB)")
+    print()
+    report_process_memory(results)
+
+
+def report_process_memory(results):
+    print("median resident memory per process (MiB)")
     for name, runs in results.items():
         names = sorted({process for _, per_name in runs for process in per_name})
         parts = [f"{process} {statistics.median(r[1].get(process, 0) for r in runs) / 1024:.1f}"

@@ -184,9 +184,14 @@ class GtkPlatform final : public Platform {
   }
 
   Result<void> set_launcher_count(const std::string& app_identifier, std::uint32_t count) override {
+    // Docks keep the last count they heard; the same one again would only wake them.
+    auto announced = launcher_counts_.find(app_identifier);
+    if (announced != launcher_counts_.end() && announced->second == count) return {};
     auto bus = session_bus();
     if (!bus) return std::unexpected(bus.error());
-    return announce_launcher_count(*bus, app_identifier, count);
+    auto sent = announce_launcher_count(*bus, app_identifier, count);
+    if (sent) launcher_counts_[app_identifier] = count;
+    return sent;
   }
 
   Result<void> open_uri(const std::string& uri) override { return open_with_default_handler(uri); }
@@ -278,6 +283,7 @@ class GtkPlatform final : public Platform {
   std::deque<std::pair<std::string, SchemeHandler>> schemes_;
   std::map<std::filesystem::path, GObjectPtr<WebKitWebContext>> contexts_;
   GObjectPtr<GDBusConnection> session_bus_;
+  std::map<std::string, std::uint32_t> launcher_counts_;  // the last count sent per program
   std::function<void(std::uint32_t id)> notification_handler_;
   std::unique_ptr<Notifier> notifier_;
 };

@@ -24,4 +24,13 @@ GObjectPtr<GdkPixbuf> with_overlay(const GObjectPtr<GdkPixbuf>& icon, const Imag
   return result;
 }
 
+GObjectPtr<GdkPixbuf> OverlaidIcons::with(const std::optional<Image>& overlay) {
+  if (!overlay) return icon_;
+  for (const auto& [image, pixbuf] : overlaid_) {
+    if (image == *overlay) return pixbuf;
+  }
+  if (overlaid_.size() == kKept) overlaid_.clear();
+  return overlaid_.emplace_back(*overlay, with_overlay(icon_, *overlay)).second;
+}
+
 }  // namespace zolva::platform::gtk

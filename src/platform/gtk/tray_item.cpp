@@ -192,6 +192,7 @@ Result<void> StatusNotifierItem::set_icon(const Image& icon) {
 }
 
 Result<void> StatusNotifierItem::set_tooltip(const std::string& tooltip) {
+  if (tooltip == options_.tooltip) return {};  // hosts would only read the same text again
   options_.tooltip = tooltip;
   emit(kItemInterface, "NewToolTip");
   return {};

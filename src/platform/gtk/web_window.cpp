@@ -155,8 +155,8 @@ void WebWindow::build(WebKitWebContext* context) {
   if (options_.centred) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   paint_background(window_, options_.background);
   if (options_.icon) {
-    auto icon = pixbuf_from(*options_.icon);
-    gtk_window_set_icon(GTK_WINDOW(window_), icon.get());
+    icons_.emplace(*options_.icon);
+    gtk_window_set_icon(GTK_WINDOW(window_), icons_->with(std::nullopt).get());
   }
 
   GObjectPtr<WebKitUserContentManager> scripts(webkit_user_content_manager_new());
@@ -372,10 +372,11 @@ Result<void> WebWindow::centre() {
 
 Result<void> WebWindow::set_overlay(const std::optional<Image>& overlay) {
   if (window_ == nullptr) return closed();
-  if (!options_.icon) return base::fail("the window has no icon");
-  auto icon = pixbuf_from(*options_.icon);
-  if (overlay) icon = with_overlay(icon, *overlay);
-  gtk_window_set_icon(GTK_WINDOW(window_), icon.get());
+  if (!icons_) return base::fail("the window has no icon");
+  // The same icon again would only make the desktop fetch and redraw it.
+  if (overlay == shown_overlay_) return {};
+  gtk_window_set_icon(GTK_WINDOW(window_), icons_->with(overlay).get());
+  shown_overlay_ = overlay;
   return {};
 }
 

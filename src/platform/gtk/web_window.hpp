@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/pixbuf.hpp"
 #include "platform/platform.hpp"
 
 namespace zolva::platform::gtk {
@@ -118,6 +119,8 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   std::optional<Size> requested_size_;
   Position last_position_{};
   Size last_size_{};
+  std::optional<OverlaidIcons> icons_;  // none when the window has no icon
+  std::optional<Image> shown_overlay_;
   std::optional<Drag> drag_;
   guint drag_leave_source_ = 0;  // a leave waiting to see whether a drop follows
 };
