@@ -24,4 +24,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened only when an update runs, so the linked-library scan does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libzip4")
 include(CPack)

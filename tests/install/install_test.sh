@@ -35,6 +35,8 @@ for path in "./usr/bin/$program" "./usr/share/applications/$identifier.desktop" 
             "./usr/share/icons/hicolor/256x256/apps/$icon.png"; do
   grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
 done
-dpkg-deb --field "$package" Depends | grep -q libwebkit2gtk-4.1 ||
-  fail "the package does not depend on WebKitGTK"
+depends=$(dpkg-deb --field "$package" Depends)
+for library in libwebkit2gtk-4.1 libcurl4 libzip4; do
+  grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
+done
 echo "installed layout and package: ok"
