@@ -31,6 +31,7 @@ bool is_success(int status) {
 
 // What the callbacks learn while curl runs; one response head per hop of a redirect chain.
 struct Transfer {
+  std::optional<std::size_t> max_body;  // kept from hop to hop
   HttpResponse response;
   int hop_status = 0;
   bool hop_has_location = false;
@@ -50,7 +51,7 @@ void read_header_line(Transfer& transfer, std::string_view line) {
     if (blank != std::string_view::npos) {
       std::from_chars(line.data() + blank + 1, line.data() + line.size(), status);
     }
-    transfer = Transfer{.response = {}, .hop_status = status};
+    transfer = Transfer{.max_body = transfer.max_body, .response = {}, .hop_status = status};
     return;
   }
   if (line.empty()) {
@@ -79,9 +80,18 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     transfer.body_dropped = true;
     return 0;
   }
+  const std::size_t length = size * count;
+  if (transfer.max_body && length > *transfer.max_body - transfer.response.body.size()) {
+    return 0;  // stops the transfer, which then fails as a body error
+  }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-  transfer.response.body.insert(transfer.response.body.end(), bytes, bytes + size * count);
-  return size * count;
+  transfer.response.body.insert(transfer.response.body.end(), bytes, bytes + length);
+  return length;
+}
+
+// Called by curl at least once a second, also while it waits for the peer.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
 }
 
 Error error_for_outcome(CURLcode code, const Transfer& transfer, std::string_view url) {
@@ -187,13 +197,15 @@ Result<HttpResponse> HttpClient::get(std::string_view url, const std::vector<Htt
     header_list.list = api.slist_append(header_list.list, line.c_str());
   }
   // Chosen for the first address; a redirect to another scheme keeps it.
-  const ProxySettings proxy = proxy_for_scheme(scheme_of(url));
-  Transfer transfer;
+  const std::string scheme = scheme_of(url);
+  const ProxySettings proxy = proxy_for_scheme(scheme);
+  Transfer transfer{.max_body = options_.max_body_bytes, .response = {}};
 
   api.easy_setopt(curl, CURLOPT_URL, url_text.c_str());
   api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A secure request stays secure: a redirect to plain http fails.
+  api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
   api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   api.easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   api.easy_setopt(curl, CURLOPT_USERAGENT, options_.user_agent.c_str());
@@ -214,6 +226,9 @@ Result<HttpResponse> HttpClient::get(std::string_view url, const std::vector<Htt
   api.easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  api.easy_setopt(curl, CURLOPT_XFERINFODATA, &options_.stop);
 
   const CURLcode code = api.easy_perform(curl);
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.body_dropped)) {

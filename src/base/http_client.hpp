@@ -1,11 +1,14 @@
 #pragma once
 // HTTP GET over libcurl, the way the updater fetches its feed and packages: the system's
 // proxy settings, TLS certificates and host names checked against the system trust store,
-// up to 10 redirects, no time-out of its own. One client serves one request.
+// up to 10 redirects (never from https to http), no time-out of its own. One client serves
+// one request.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +42,10 @@ struct HttpResponse {
 enum class HttpErrorKind {
   builder,   // "builder error": the client or the request could not be made
   request,   // "error sending request": no connection, name not resolved, TLS refused, ...
-  redirect,  // "error following redirect": more than 10 redirects, or one to a bad address
-  body,      // "request or response body error": the transfer broke after the response head
+  redirect,  // "error following redirect": more than 10 redirects, one to a bad address, or
+             // one from https to http
+  body,      // "request or response body error": the transfer broke after the response head,
+             // or the body was longer than allowed
   decode,    // "error decoding response body": a caller could not read the body it got
 };
 
@@ -59,6 +64,11 @@ struct HttpClientOptions {
   // Trust exactly this CA bundle (PEM) instead of the system store. Only tests set it, to
   // reach a loopback server with a throw-away CA; the program itself never does.
   std::optional<std::filesystem::path> trusted_ca_file;
+  // A longer body fails with the body error; none: no limit.
+  std::optional<std::size_t> max_body_bytes = std::nullopt;
+  // Once a stop is requested, a request under way ends within about a second with the
+  // request or body error.
+  std::stop_token stop = {};
 };
 
 class HttpClient {

@@ -1,5 +1,6 @@
 #include "framework/app.hpp"
 
+#include <condition_variable>
 #include <future>
 #include <iostream>
 
@@ -74,30 +75,41 @@ base::Result<void> App::set_up_plugins() {
 }
 
 int App::run() {
-  return platform_->run([this] {
+  const int exit_code = platform_->run([this] {
     if (!setup_) return;
     if (auto ready = setup_(*this); !ready) {
       std::cerr << "Zolva: the set-up step failed: " << ready.error().text << '\n';
       platform_->quit(101);
     }
   });
+  tasks_.stop();
+  return exit_code;
 }
 
-void App::pre_exit_cleanup() {
+bool App::pre_exit_cleanup(std::stop_token stop) {
   auto cleanup = [this] {
     tray_items_.clear();
     for (auto& window : windows()) (void)window->hide();
   };
   if (platform_->on_main_thread()) {
     cleanup();
-    return;
+    return true;
   }
-  std::promise<void> done;
-  platform_->post_to_main([&] {
+  // Shared with the main thread's step, which may run after this call has given up.
+  struct Progress {
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    bool done = false;
+  };
+  auto progress = std::make_shared<Progress>();
+  platform_->post_to_main([progress, cleanup] {
     cleanup();
-    done.set_value();
+    std::lock_guard lock(progress->mutex);
+    progress->done = true;
+    progress->changed.notify_all();
   });
-  done.get_future().wait();
+  std::unique_lock lock(progress->mutex);
+  return progress->changed.wait(lock, stop, [&] { return progress->done; });
 }
 
 void App::exit(int exit_code) {

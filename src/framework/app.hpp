@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "config/config_bundle.hpp"
 #include "framework/invoke.hpp"
 #include "framework/plugin.hpp"
+#include "framework/task_runtime.hpp"
 #include "platform/platform.hpp"
 
 namespace zolva::framework {
@@ -35,8 +37,8 @@ class App {
   // Main thread: sets every plug-in up, in registration order.
   base::Result<void> set_up_plugins();
 
-  // Main thread: runs the event loop; the set-up step runs on its first event.
-  // Returns the exit code.
+  // Main thread: runs the event loop; the set-up step runs on its first event. When the
+  // loop has ended the task runtime is stopped. Returns the exit code.
   int run();
 
   // Main thread: the orderly end: the plug-ins' exit steps, then the loop stops.
@@ -51,8 +53,9 @@ class App {
   std::vector<std::shared_ptr<platform::Window>> windows() const;
 
   // Any thread; returns once done: every window hidden and every tray item removed, before
-  // the process ends without the orderly shutdown.
-  void pre_exit_cleanup();
+  // the process ends without the orderly shutdown. False, with nothing done, when `stop` is
+  // requested first (the event loop has ended and cannot do it any more).
+  bool pre_exit_cleanup(std::stop_token stop);
 
   // Main thread: the notification-area items by id; "zolva" is the shell's own.
   base::Result<void> add_tray_item(std::string id, std::unique_ptr<platform::TrayItem> item);
@@ -71,6 +74,8 @@ class App {
   platform::Platform& platform() { return *platform_; }
   const platform::Platform& platform() const { return *platform_; }
   const std::string& invoke_key() const { return invoke_key_; }
+  // Any thread: where work that must not hold up the event loop runs.
+  TaskRuntime& tasks() { return tasks_; }
   Plugin* plugin(std::string_view name) const;
 
  private:
@@ -100,6 +105,8 @@ class App {
   std::map<std::string, std::unique_ptr<platform::TrayItem>, std::less<>> tray_items_;
   // Long channel messages waiting for their page to fetch them, per window.
   std::map<std::string, std::shared_ptr<bridge::ChannelStore>, std::less<>> channel_stores_;
+  // Last, so that it is stopped first: its tasks use everything above.
+  TaskRuntime tasks_;
 };
 
 }  // namespace zolva::framework

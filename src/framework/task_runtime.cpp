@@ -1,57 +1,40 @@
 #include "framework/task_runtime.hpp"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <system_error>
 
 namespace zolva::framework {
 
-namespace {
-
-class TaskRuntime {
- public:
-  explicit TaskRuntime(unsigned workers) {
-    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
-    // Workers live as long as the process; the process may end from inside a task.
-    for (auto& thread : threads_) thread.detach();
+base::Result<void> TaskRuntime::spawn(Task task) {
+  std::lock_guard lock(mutex_);
+  if (stopped_) return base::fail("the program is ending");
+  std::erase_if(workers_, [](Worker& worker) {
+    if (!worker.finished->load()) return false;
+    worker.thread.join();
+    return true;
+  });
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  workers_.reserve(workers_.size() + 1);  // a started thread must find its place
+  try {
+    std::thread thread([task = std::move(task), stop = stop_source_.get_token(), finished] {
+      task(stop);
+      finished->store(true);
+    });
+    workers_.push_back({std::move(thread), std::move(finished)});
+  } catch (const std::system_error& error) {
+    return base::fail(error.what());
   }
+  return {};
+}
 
-  void spawn(std::function<void()> task) {
-    {
-      std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
-    }
-    ready_.notify_one();
+void TaskRuntime::stop() {
+  std::vector<Worker> workers;
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    stop_source_.request_stop();
+    workers = std::move(workers_);
   }
-
- private:
-  void work() {
-    for (;;) {
-      std::function<void()> task;
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return !tasks_.empty(); });
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> tasks_;
-  std::vector<std::thread> threads_;
-};
-
-}  // namespace
-
-void spawn_task(std::function<void()> task) {
-  // Never destroyed: detached workers may still wait on it while the process exits.
-  static auto* runtime = new TaskRuntime(std::max(2u, std::thread::hardware_concurrency()));
-  runtime->spawn(std::move(task));
+  for (Worker& worker : workers) worker.thread.join();
 }
 
 }  // namespace zolva::framework

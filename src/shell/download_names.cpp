@@ -12,14 +12,29 @@ bool only_dots_and_spaces(std::string_view name) {
   return std::ranges::all_of(name, [](char c) { return c == '.' || c == ' '; });
 }
 
-// Keeps a page- or URL-given name from reaching outside the Downloads folder.
+// Keeps a page- or URL-given name from reaching outside the Downloads folder, and one the
+// file system would refuse from being chosen.
 bool usable_name(std::string_view name) {
-  if (name.empty() || !base::is_valid_utf8(name)) return false;
-  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
+  if (name.empty() || name.size() > kMaxDownloadNameBytes || !base::is_valid_utf8(name)) {
+    return false;
+  }
+  // "/" separates everywhere; the platform's own separators (a backslash on Windows, nowhere
+  // else) and a drive-relative name ("D:x") are caught by asking the platform's paths.
+  if (name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return false;
   if (only_dots_and_spaces(name)) return false;
-  // A drive-relative name ("D:x") would leave the folder where the platform knows drives.
   const std::filesystem::path path(name);
   return !path.has_root_path() && path.filename() == path;
+}
+
+// The longest start of `text` that has at most `bytes` bytes and ends between characters.
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+std::size_t room_left(std::size_t used) {
+  return used >= kMaxDownloadNameBytes ? 0 : kMaxDownloadNameBytes - used;
 }
 
 std::string proposed_file_name(std::string_view proposed_path) {
@@ -53,7 +68,14 @@ NameParts split_download_name(std::string_view name) {
 }
 
 std::string numbered_download_name(const NameParts& parts, unsigned long long n) {
-  return parts.stem + " (" + std::to_string(n) + ")" + parts.extension_part;
+  const std::string number = " (" + std::to_string(n) + ")";
+  const std::string_view extension = parts.extension_part;
+  if (auto stem = utf8_prefix(parts.stem, room_left(number.size() + extension.size()));
+      !stem.empty()) {
+    return std::string(stem) + number + std::string(extension);
+  }
+  // An extension that leaves no room for the stem is given up.
+  return std::string(utf8_prefix(parts.stem, room_left(number.size()))) + number;
 }
 
 std::string choose_download_name(std::string_view proposed_path, std::string_view url_path) {

@@ -1,6 +1,7 @@
 #pragma once
 // The name a download is saved under: taken from the web view's proposal or the URL,
 // made unique in the Downloads folder so that no existing file is ever replaced.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@ namespace zolva::shell {
 
 // The whole name when nothing usable is offered, and the stem of a name that has none.
 inline constexpr std::string_view kFallbackDownloadName = "Zolva";
+
+// The longest file name the usual file systems take, in bytes.
+inline constexpr std::size_t kMaxDownloadNameBytes = 255;
 
 // A name split for numbering: `extension_part` is empty, or a full stop followed by
 // the extension (possibly empty, as for "data.").
@@ -22,15 +26,18 @@ struct NameParts {
 // (".profile"), is all stem.
 NameParts split_download_name(std::string_view name);
 
-// "stem (n).ext", the n-th candidate for a name that is taken.
+// "stem (n).ext", the n-th candidate for a name that is taken. Kept within
+// kMaxDownloadNameBytes: the stem is cut short (between characters) to make room, and an
+// extension that leaves no room for any of the stem is dropped.
 std::string numbered_download_name(const NameParts& parts, unsigned long long n);
 
 // Picks the name from the first source that gives a usable one: the file-name part of
 // `proposed_path`, then the last segment of `url_path` (the URL's serialised path, raw;
 // only used when it starts with "/", so never for data: or blob: URLs), then "Zolva".
-// A name is usable when it is non-empty valid UTF-8 that stays a single entry inside
-// the folder: no "/", "\", NUL or root, and not made only of dots and spaces ("..").
-// Anything else falls through to the next source instead of being rewritten.
+// A name is usable when it is non-empty valid UTF-8 of at most kMaxDownloadNameBytes that
+// stays a single entry inside the folder: no "/", NUL, root or other separator of the
+// platform (a backslash is an ordinary character on Linux), and not made only of dots and
+// spaces (".."). Anything else falls through to the next source instead of being rewritten.
 std::string choose_download_name(std::string_view proposed_path, std::string_view url_path);
 
 // The first free path for `name` in `downloads_folder`: the plain name, then the

@@ -50,8 +50,9 @@ int run_program(const StartupServices& services, std::ostream& errors) {
   }
   const int exit_code = (*app)->run();
   if (exit_code == 0) {
-    // After the orderly end, update commands may still be under way on worker threads and
-    // answer through the application: it stays until the process has ended.
+    // After the orderly end, a pop-up window may still be under way on its worker thread,
+    // which uses the application: it stays until the process has ended. (The update tasks
+    // have been stopped and waited for when the loop ended.)
     (void)app->release();
   }
   return exit_code;

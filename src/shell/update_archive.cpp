@@ -159,13 +159,17 @@ base::Result<void> extract_archive(std::span<const std::uint8_t> bytes,
   return {};
 }
 
-base::Result<std::filesystem::path> find_installer(const std::filesystem::path& folder) {
+base::Result<std::filesystem::path> find_installer(const std::filesystem::path& folder,
+                                                   PackageSystem system) {
+  const auto is_installer = [system](const std::string& extension) {
+    if (system == PackageSystem::linux) return extension == ".run";
+    return extension == ".exe" || extension == ".msi";
+  };
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     const std::filesystem::path& path = it->path();
-    const std::string extension = path.extension().string();
-    if ((extension == ".exe" || extension == ".msi") && it->is_regular_file(error)) return path;
+    if (is_installer(path.extension().string()) && it->is_regular_file(error)) return path;
   }
   if (error) return base::fail(os_error_text(error.value()));
   return base::fail("binary for the current target not found in the archive");

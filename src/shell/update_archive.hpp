@@ -6,6 +6,7 @@
 #include <span>
 
 #include "base/result.hpp"
+#include "shell/update_package.hpp"
 
 namespace zolva::shell {
 
@@ -20,8 +21,10 @@ base::Result<void> extract_archive(std::span<const std::uint8_t> archive,
                                    const std::filesystem::path& folder);
 
 // The first regular file directly in `folder`, in the order the file system lists it,
-// whose extension is exactly "exe" or "msi". Error: "binary for the current target not
-// found in the archive", or the I/O error's text when the folder cannot be read.
-base::Result<std::filesystem::path> find_installer(const std::filesystem::path& folder);
+// whose extension is exactly "exe" or "msi" (Windows) or "run" (Linux). Error: "binary for
+// the current target not found in the archive", or the I/O error's text when the folder
+// cannot be read.
+base::Result<std::filesystem::path> find_installer(const std::filesystem::path& folder,
+                                                   PackageSystem system);
 
 }  // namespace zolva::shell

@@ -10,6 +10,9 @@ namespace zolva::shell {
 
 namespace {
 
+// Far more than any feed needs; a longer body is no feed, and is not held in memory.
+constexpr std::size_t kMaxFeedBytes = 16 * 1024 * 1024;
+
 // What one feed address gave: a document, or whether the loop goes on and with what error.
 struct AddressOutcome {
   enum class Next { stop_with_error, stop_with_nothing, try_next, remember_and_try_next, done };
@@ -24,7 +27,7 @@ AddressOutcome ask_address(const Updater& updater, const std::string& endpoint,
   auto url = base::parse_url(feed_address(endpoint, updater));
   if (!url) return {Next::stop_with_error, url.error(), {}};
   const std::string address = url->href();
-  auto client = make_http_client(updater.request);
+  auto client = make_http_client(updater.request, kMaxFeedBytes);
   if (!client) return {Next::stop_with_error, client.error(), {}};
   auto response = client->get(address, headers);
   if (!response) {

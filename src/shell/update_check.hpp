@@ -27,13 +27,13 @@ struct UpdateOffer {
 //
 // Tries the feed addresses in order. A failed request or a document that does not fit is
 // remembered and the next address tried; a status outside 200 to 299 is skipped
-// silently; 204 means nothing is offered; a body that breaks off ends the check with the
-// client's text, one that is not JSON with "error decoding response body for url (...)". The first
-// document that fits ends the loop and clears what was remembered. Then: the remembered error, or
-// "Could not fetch a valid release JSON from the remote" when no address gave a document. Only a
-// strictly newer version is offered (none otherwise); its package is chosen by `target_keys`. Other
-// errors: the URL parser's text for an address that is no URL once its variables are filled in, the
-// HTTP client's texts, the feed reader's and `choose_package`'s texts.
+// silently; 204 means nothing is offered; a body that breaks off or passes 16 MiB ends the
+// check with the client's text, one that is not JSON with "error decoding response body for url
+// (...)". The first document that fits ends the loop and clears what was remembered. Then: the
+// remembered error, or "Could not fetch a valid release JSON from the remote" when no address gave
+// a document. Only a strictly newer version is offered (none otherwise); its package is chosen by
+// `target_keys`. Other errors: the URL parser's text for an address that is no URL once its
+// variables are filled in, the HTTP client's texts, the feed reader's and `choose_package`'s texts.
 base::Result<std::optional<UpdateOffer>> check_for_update(const Updater& updater);
 
 }  // namespace zolva::shell

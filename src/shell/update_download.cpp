@@ -5,7 +5,7 @@
 namespace zolva::shell {
 
 base::Result<std::vector<std::uint8_t>> download_package(const UpdateOffer& offer) {
-  auto client = make_http_client(offer.request);
+  auto client = make_http_client(offer.request, std::nullopt);  // packages have no limit
   if (!client) return std::unexpected(client.error());
   auto response =
       client->get(offer.download_url, request_headers(offer.request, "application/octet-stream"));

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "base/url.hpp"
 #include "shell/update_json_errors.hpp"
@@ -16,49 +17,99 @@ using Json = nlohmann::ordered_json;
 constexpr std::array<std::string_view, 7> kTopLevelMembers = {
     "version", "name", "notes", "pub_date", "platforms", "url", "signature"};
 
-// Watches the parser's events to find repeated member names, which the parsed value hides.
-class RepeatWatcher {
+// Builds the document from the parser's events. Each object gathers its members in a
+// list with an index by name, so a repeated name is found without a scan and the member
+// keeps its first place with the last value, as JSON readers do. Nesting deeper than
+// kMaxFeedDepth stops the reading, so no later walk over the value can run out of stack.
+class FeedBuilder {
  public:
-  bool on_event(nlohmann::json::parse_event_t event, const Json& parsed) {
-    using Event = nlohmann::json::parse_event_t;
-    switch (event) {
-      case Event::object_start:
-      case Event::array_start:
-        frames_.push_back({frames_.empty() ? "" : frames_.back().current_member, {}, {}});
-        break;
-      case Event::object_end:
-      case Event::array_end:
-        frames_.pop_back();
-        break;
-      case Event::key:
-        note_member(parsed.get<std::string>());
-        break;
-      case Event::value:
-        break;
+  bool null() { return place(Json(nullptr)); }
+  bool boolean(bool value) { return place(Json(value)); }
+  bool number_integer(Json::number_integer_t value) { return place(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return place(Json(value)); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) {
+    return place(Json(value));
+  }
+  bool string(Json::string_t& value) { return place(Json(std::move(value))); }
+  bool binary(Json::binary_t&) { return false; }  // JSON text has none
+
+  bool start_object(std::size_t) { return open(true); }
+  bool start_array(std::size_t) { return open(false); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool key(Json::string_t& name) {
+    Frame& frame = frames_.back();
+    const auto [found, added] = frame.index.try_emplace(name, frame.members.size());
+    if (added) {
+      frame.members.emplace_back(name, Json());
+    } else {
+      repeated_.push_back({path(), name});
+    }
+    frame.target = found->second;
+    frame.current_member = std::move(name);
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+
+  FeedJson take() { return FeedJson{std::move(root_), std::move(repeated_)}; }
+
+ private:
+  struct Frame {
+    bool is_object = false;
+    std::string name;  // the member holding this object or array; "" inside an array
+    std::vector<std::pair<std::string, Json>> members;
+    std::unordered_map<std::string, std::size_t> index;  // member name to its place
+    std::size_t target = 0;                              // the place of the member being read
+    std::string current_member;
+    Json items = Json::array();
+  };
+
+  bool open(bool is_object) {
+    if (frames_.size() >= kMaxFeedDepth) return false;
+    Frame frame;
+    frame.is_object = is_object;
+    if (!frames_.empty()) frame.name = frames_.back().current_member;
+    frames_.push_back(std::move(frame));
+    return true;
+  }
+
+  bool close() {
+    Frame frame = std::move(frames_.back());
+    frames_.pop_back();
+    if (!frame.is_object) return place(std::move(frame.items));
+    Json object(Json::value_t::object);
+    auto& members = object.get_ref<Json::object_t&>();
+    // Reserved, so that no member is copied while the list grows.
+    members.reserve(frame.members.size());
+    for (auto& [name, value] : frame.members)
+      members.emplace_back(std::move(name), std::move(value));
+    return place(std::move(object));
+  }
+
+  bool place(Json value) {
+    if (frames_.empty()) {
+      root_ = std::move(value);
+    } else if (Frame& frame = frames_.back(); frame.is_object) {
+      frame.members[frame.target].second = std::move(value);
+    } else {
+      frame.items.push_back(std::move(value));
     }
     return true;
   }
 
-  std::vector<RepeatedMember> take() { return std::move(repeated_); }
-
- private:
-  struct Frame {
-    std::string name;  // the member holding this object or array
-    std::set<std::string> members;
-    std::string current_member;
-  };
-
-  void note_member(std::string name) {
-    Frame& frame = frames_.back();
-    if (!frame.members.insert(name).second) {
-      std::vector<std::string> path;
-      for (std::size_t i = 1; i < frames_.size(); ++i) path.push_back(frames_[i].name);
-      repeated_.push_back({std::move(path), name});
-    }
-    frame.current_member = std::move(name);
+  // The names of the members leading to the innermost object.
+  std::vector<std::string> path() const {
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i < frames_.size(); ++i) names.push_back(frames_[i].name);
+    return names;
   }
 
   std::vector<Frame> frames_;
+  Json root_;
   std::vector<RepeatedMember> repeated_;
 };
 
@@ -142,8 +193,8 @@ base::Result<std::optional<std::map<std::string, FeedPackage>>> read_platforms(c
   return packages;
 }
 
-// Reads `notes`, `pub_date`, `url` and `signature` into `document`.
-base::Result<void> read_optional_members(const Json& root, FeedDocument& document) {
+// Reads `notes` and `pub_date` into `document`.
+base::Result<void> read_notes_and_date(const Json& root, FeedDocument& document) {
   auto notes = optional_string(root, "notes", "notes");
   if (!notes) return std::unexpected(notes.error());
   document.notes = std::move(*notes);
@@ -154,15 +205,20 @@ base::Result<void> read_optional_members(const Json& root, FeedDocument& documen
     if (!parsed) return std::unexpected(parsed.error());
     document.pub_date = *parsed;
   }
+  return {};
+}
+
+// Reads the top-level `url` and `signature`, the package for every target.
+base::Result<void> read_single_package(const Json& root, FeedDocument& document) {
   auto url = optional_string(root, "url", "url");
   if (!url) return std::unexpected(url.error());
-  if (*url) {
-    auto parsed = absolute_url(**url);
-    if (!parsed) return std::unexpected(parsed.error());
-    document.url = std::move(*parsed);
-  }
+  if (!*url) return base::fail("the `url` field was not set on the updater response");
+  auto parsed = absolute_url(**url);
+  if (!parsed) return std::unexpected(parsed.error());
   auto signature = optional_string(root, "signature", "signature");
   if (!signature) return std::unexpected(signature.error());
+  if (!*signature) return base::fail("the `signature` field was not set on the updater response");
+  document.url = std::move(*parsed);
   document.signature = std::move(*signature);
   return {};
 }
@@ -170,15 +226,13 @@ base::Result<void> read_optional_members(const Json& root, FeedDocument& documen
 }  // namespace
 
 std::optional<FeedJson> parse_feed_json(std::string_view body) {
-  RepeatWatcher watcher;
+  FeedBuilder builder;
   try {
-    Json value = Json::parse(body, [&](int, nlohmann::json::parse_event_t event, Json& parsed) {
-      return watcher.on_event(event, parsed);
-    });
-    return FeedJson{std::move(value), watcher.take()};
+    if (!Json::sax_parse(body, &builder)) return std::nullopt;
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }
+  return builder.take();
 }
 
 base::Result<FeedDocument> read_feed_document(FeedJson json) {
@@ -189,16 +243,16 @@ base::Result<FeedDocument> read_feed_document(FeedJson json) {
   auto version = read_version(root);
   if (!version) return std::unexpected(version.error());
   document.version = std::move(*version);
-  if (auto members = read_optional_members(root, document); !members) {
+  if (auto members = read_notes_and_date(root, document); !members) {
     return std::unexpected(members.error());
   }
   auto platforms = read_platforms(root);
   if (!platforms) return std::unexpected(platforms.error());
   document.platforms = std::move(*platforms);
+  // With per-target packages the top-level ones are not read at all.
   if (!document.platforms) {
-    if (!document.url) return base::fail("the `url` field was not set on the updater response");
-    if (!document.signature) {
-      return base::fail("the `signature` field was not set on the updater response");
+    if (auto single = read_single_package(root, document); !single) {
+      return std::unexpected(single.error());
     }
   }
   document.json = std::move(json.value);

@@ -1,6 +1,7 @@
 #pragma once
 // The update feed document: the offered version, its notes and date, and its package for
 // every target or per target key. Safe on any thread.
+#include <cstddef>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -42,10 +43,16 @@ struct FeedJson {
   std::vector<RepeatedMember> repeated;  // in document order
 };
 
-// None when `body` is not JSON (invalid UTF-8 included).
+// Objects and arrays nested deeper than this make a body unreadable.
+inline constexpr std::size_t kMaxFeedDepth = 256;
+
+// None when `body` is not JSON (invalid UTF-8 included) or nests deeper than kMaxFeedDepth.
+// Takes time in proportion to the body's length. A repeated member keeps the place of its
+// first occurrence and the value of its last.
 std::optional<FeedJson> parse_feed_json(std::string_view body);
 
-// Checks `json` against the document's shape; members it does not know are ignored.
+// Checks `json` against the document's shape; members it does not know are ignored, and
+// so are the top-level `url` and `signature` when `platforms` is given.
 // Errors: "duplicate field `version`" (also for `version` and `name` both given, or `name`
 // twice) and likewise for the other members and a package's `url` and `signature`;
 // "missing field `version`", `url` or `signature` (in a package); "invalid type: ..." from

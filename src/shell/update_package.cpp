@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
 namespace zolva::shell {
 
@@ -22,13 +21,31 @@ bool is_zip(std::span<const std::uint8_t> bytes) {
       kSignatures, [&](std::string_view signature) { return starts_with(bytes, signature); });
 }
 
-}  // namespace
-
-base::Result<PackageKind> package_kind(std::span<const std::uint8_t> package) {
-  if (is_zip(package)) return PackageKind::archive;
+base::Result<PackageKind> windows_kind(std::span<const std::uint8_t> package) {
   if (starts_with(package, "MZ")) return PackageKind::nsis;
   if (starts_with(package, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return PackageKind::msi;
   return base::fail("invalid updater binary format");
+}
+
+base::Result<PackageKind> linux_kind(std::span<const std::uint8_t> package) {
+  if (starts_with(package,
+                  "\x7F"
+                  "ELF") ||
+      starts_with(package, "#!"))
+    return PackageKind::nsis;
+  return base::fail("invalid updater binary format");
+}
+
+}  // namespace
+
+PackageSystem package_system(std::string_view os_name) {
+  return os_name == "windows" ? PackageSystem::windows : PackageSystem::linux;
+}
+
+base::Result<PackageKind> package_kind(std::span<const std::uint8_t> package,
+                                       PackageSystem system) {
+  if (is_zip(package)) return PackageKind::archive;
+  return system == PackageSystem::windows ? windows_kind(package) : linux_kind(package);
 }
 
 }  // namespace zolva::shell

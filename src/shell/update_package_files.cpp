@@ -79,8 +79,9 @@ base::Result<std::filesystem::path> write_installer_file(const std::filesystem::
                                                          std::string_view version,
                                                          std::string_view extension,
                                                          std::span<const std::uint8_t> package) {
-  const std::filesystem::path path = folder / (std::string(app_name) + "-" + std::string(version) +
-                                               "-installer." + std::string(extension));
+  std::string name = std::string(app_name) + "-" + std::string(version) + "-installer";
+  if (!extension.empty()) name += "." + std::string(extension);
+  const std::filesystem::path path = folder / name;
   // Executable by its owner: the platform starts the installer as a program.
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
   if (fd < 0) return base::fail(os_error_text(errno));
@@ -91,6 +92,33 @@ base::Result<std::filesystem::path> write_installer_file(const std::filesystem::
   const int error = written ? errno : write_error;
   unlink(path.c_str());
   return base::fail(os_error_text(error));
+}
+
+base::Result<std::vector<std::uint8_t>> read_file_head(const std::filesystem::path& path,
+                                                       std::size_t count) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return base::fail(os_error_text(errno));
+  std::vector<std::uint8_t> head(count);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t read_now = read(fd, head.data() + got, count - got);
+    if (read_now < 0 && errno == EINTR) continue;
+    if (read_now < 0) {
+      const int error = errno;
+      close(fd);
+      return base::fail(os_error_text(error));
+    }
+    if (read_now == 0) break;
+    got += static_cast<std::size_t>(read_now);
+  }
+  close(fd);
+  head.resize(got);
+  return head;
+}
+
+base::Result<void> check_executable(const std::filesystem::path& path) {
+  if (access(path.c_str(), X_OK) != 0) return base::fail(os_error_text(errno));
+  return {};
 }
 
 }  // namespace zolva::shell

@@ -44,9 +44,12 @@ std::vector<base::HttpHeader> request_headers(const RequestSettings& settings,
   return headers;
 }
 
-base::Result<base::HttpClient> make_http_client(const RequestSettings& settings) {
-  return base::HttpClient::create(
-      {.user_agent = std::string(kUpdaterUserAgent), .trusted_ca_file = settings.trusted_ca_file});
+base::Result<base::HttpClient> make_http_client(const RequestSettings& settings,
+                                                std::optional<std::size_t> max_body_bytes) {
+  return base::HttpClient::create({.user_agent = std::string(kUpdaterUserAgent),
+                                   .trusted_ca_file = settings.trusted_ca_file,
+                                   .max_body_bytes = max_body_bytes,
+                                   .stop = settings.stop});
 }
 
 std::optional<InstallerKind> built_installer_kind() {
@@ -79,8 +82,9 @@ base::Result<Updater> make_updater(const nlohmann::ordered_json& settings,
       .os_name = context.os_name,
       .arch = context.arch,
       .installer_kind = context.installer_kind,
-      .request = {.headers = {}, .trusted_ca_file = context.trusted_ca_file},
+      .request = {.headers = {}, .trusted_ca_file = context.trusted_ca_file, .stop = context.stop},
       .install = {.app_name = context.app_name,
+                  .system = package_system(context.os_name),
                   .mode = read->install_mode,
                   .installer_args = std::move(read->installer_args),
                   .relaunch = true,

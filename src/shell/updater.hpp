@@ -2,10 +2,12 @@
 // The updater: everything one update check and installation works from, made afresh for
 // every update command from the compiled-in settings and what the caller knows about the
 // running program and the platform.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "base/http_client.hpp"
 #include "base/result.hpp"
 #include "base/semver.hpp"
+#include "shell/update_package.hpp"
 #include "shell/update_settings.hpp"
 
 namespace zolva::shell {
@@ -46,11 +49,13 @@ std::optional<InstallerKind> built_installer_kind();
 // What the platform does for an installation. All are called on the update's worker thread.
 struct InstallHooks {
   // Hides every window and removes the tray item (through the main thread) before the
-  // installer starts.
-  std::function<void()> pre_exit;
+  // installer starts. False when the program is ending first; then nothing is started.
+  std::function<bool()> pre_exit;
   // Starts `program` with `parameters` (one text, parameters joined by blanks) and answers a
   // result in the Windows shell's convention: above 32 when it runs, otherwise the reason.
   std::function<int(const std::string& program, const std::string& parameters)> start_installer;
+  // Brings the main window and the tray item back after the installer could not start.
+  std::function<void()> restore;
   // Ends the process once the installer runs; tests put a recorder in its place.
   std::function<void(int exit_code)> exit_process = end_process_now;
 };
@@ -66,11 +71,14 @@ struct UpdaterContext {
   InstallHooks hooks;
   // Only tests set it (see HttpClientOptions::trusted_ca_file).
   std::optional<std::filesystem::path> trusted_ca_file;
+  // Ends the network exchanges of the update early when the program is ending.
+  std::stop_token stop = {};
 };
 
 struct RequestSettings {
   std::vector<base::HttpHeader> headers;  // extra request headers; none in this program
   std::optional<std::filesystem::path> trusted_ca_file;
+  std::stop_token stop = {};
 };
 
 // The request's headers: the extra ones, plus "Accept: <accept>" unless they have an Accept
@@ -78,11 +86,14 @@ struct RequestSettings {
 std::vector<base::HttpHeader> request_headers(const RequestSettings& settings,
                                               std::string_view accept);
 
-// A client for one feed request or package download.
-base::Result<base::HttpClient> make_http_client(const RequestSettings& settings);
+// A client for one feed request or package download; a body longer than `max_body_bytes`
+// fails (none: no limit).
+base::Result<base::HttpClient> make_http_client(const RequestSettings& settings,
+                                                std::optional<std::size_t> max_body_bytes);
 
 struct InstallSettings {
   std::string app_name;
+  PackageSystem system = PackageSystem::windows;  // whose installers the package may hold
   InstallMode mode = InstallMode::passive;
   std::vector<std::string> installer_args;
   // The installer is asked to start the program again with its arguments when it is done.

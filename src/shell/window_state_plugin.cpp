@@ -11,6 +11,20 @@ namespace zolva::shell {
 
 namespace {
 
+// Names the calling thread as the one restoring, for as long as it lives.
+class RestoringThread {
+ public:
+  explicit RestoringThread(std::atomic<std::thread::id>& owner) : owner_(owner) {
+    owner_.store(std::this_thread::get_id());
+  }
+  RestoringThread(const RestoringThread&) = delete;
+  RestoringThread& operator=(const RestoringThread&) = delete;
+  ~RestoringThread() { owner_.store(std::thread::id()); }
+
+ private:
+  std::atomic<std::thread::id>& owner_;
+};
+
 std::optional<std::string> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -49,6 +63,7 @@ void WindowStatePlugin::window_event(framework::App&, platform::Window& window,
       event.kind != Kind::close_requested) {
     return;
   }
+  if (restoring_thread_.load() == std::this_thread::get_id()) return;
   std::unique_lock restoring(restore_lock_, std::try_to_lock);
   if (!restoring.owns_lock() && event.kind != Kind::close_requested) return;
   std::lock_guard lock(map_mutex_);
@@ -70,6 +85,7 @@ void WindowStatePlugin::window_event(framework::App&, platform::Window& window,
 base::Result<void> WindowStatePlugin::restore(framework::App& app, platform::Window& window,
                                               StateFlags flags) {
   std::lock_guard restoring(restore_lock_);
+  const RestoringThread mark(restoring_thread_);
   std::lock_guard lock(map_mutex_);
   auto saved = states_.find(window.label());
   const auto monitors = app.platform().monitors();

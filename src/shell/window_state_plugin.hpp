@@ -2,11 +2,13 @@
 // Remembers the size, place and state of every window from one run to the next.
 // The file is read once while the application is built and written once, at the
 // orderly end.
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "framework/app.hpp"
 #include "framework/plugin.hpp"
@@ -39,9 +41,11 @@ class WindowStatePlugin final : public framework::Plugin {
   StateFlags flags_;
   std::set<std::string, std::less<>> skip_initial_restore_;
   std::optional<std::filesystem::path> file_;
-  // The restore lock is only tried by the move and resize listeners, so the events a
-  // restore causes on this thread are skipped instead of recorded.
+  // Held while a state is applied. The listeners skip what a restore causes: on the thread
+  // that restores (which holds both locks) by `restoring_thread_`, elsewhere by trying the
+  // lock, which only a thread that does not hold it may do.
   std::mutex restore_lock_;
+  std::atomic<std::thread::id> restoring_thread_;
   std::mutex map_mutex_;
   WindowStateMap states_;
 };

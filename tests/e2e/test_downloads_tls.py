@@ -1,6 +1,7 @@
 """Downloads from the service's pages: saved in the Downloads folder under a free name, then
 opened with the default application unless the file is a program or a script."""
 
+import shutil
 import unittest
 from dataclasses import dataclass
 from urllib.parse import unquote, urlsplit
@@ -28,6 +29,7 @@ class Download:
 
 PDF = Download("name.pdf", b"%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n",
                "application/pdf", "name (2).pdf", True)
+LETTER = Download("letter.pdf", PDF.body, "application/pdf", "letter.pdf", True)
 # Programs and scripts first: the PDF's opening then shows that their downloads have ended.
 DOWNLOADS = [
     Download("setup.exe", b"MZ\x90\x00\x03\x00\x00\x00" + bytes(120), "application/octet-stream",
@@ -35,7 +37,7 @@ DOWNLOADS = [
     Download("run.sh", b"#!/bin/sh\necho zolva\n", "application/octet-stream", "run.sh", False),
     PDF,
 ]
-TARGETS = [Target(download.name, "a", {"href": download.path}) for download in DOWNLOADS]
+TARGETS = [Target(download.name, "a", {"href": download.path}) for download in DOWNLOADS + [LETTER]]
 
 
 class DownloadsTest(unittest.TestCase):
@@ -44,7 +46,7 @@ class DownloadsTest(unittest.TestCase):
         set_up_session(cls)
         cls.service = cls.enterClassContext(FakeService(cls.certificates))
         cls.service.add_page("/downloads", click_page("downloads", TARGETS))
-        for download in DOWNLOADS:
+        for download in DOWNLOADS + [LETTER]:
             cls.service.add_page(download.path, download.body, download.content_type, headers={
                 "Content-Disposition": f'attachment; filename="{download.name}"'})
 
@@ -67,6 +69,27 @@ class DownloadsTest(unittest.TestCase):
         self.assertEqual((folder / PDF.name).read_bytes(), b"already here")
         for download in DOWNLOADS:
             self.assertEqual((folder / download.saved_as).read_bytes(), download.body)
+
+
+    def test_without_a_named_downloads_folder_files_go_to_the_home_folder(self):
+        xdg = self.desktop.xdg
+        xdg.forget_download_dir()
+        self.addCleanup(xdg.name_download_dir)
+        for folder, keep_downloads in ((xdg.download_dir, True), (xdg.home, False)):
+            with self.subTest(folder=folder.name):
+                self.desktop.clear_program_files()
+                self.addCleanup(self.desktop.stop_programs)
+                shutil.rmtree(xdg.download_dir, ignore_errors=True)
+                if keep_downloads:
+                    xdg.download_dir.mkdir()
+                # A page address of its own, so that only this load's report counts.
+                _, wid, _ = open_page(self.desktop, self.service, f"/downloads?into={folder.name}")
+                click_target(self.desktop, wid, TARGETS, LETTER.name)
+                saved = folder / LETTER.saved_as
+                wait_until(saved.exists, WAIT, f"{LETTER.name!r} saved in {folder}")
+                wait_for_value(saved.read_bytes, LETTER.body, WAIT, "the whole file")
+                self.desktop.stop_programs()
+                saved.unlink()
 
 
 def _as_path(argument):

@@ -2,9 +2,10 @@
 (`update_info`) and has it installed (`update_install`), with the feed and the package served by
 the fake service.
 
-This Linux build looks only for the feed's "linux-x86_64" package, and the Windows installer it
-writes cannot run here: a good package ends in the installer's failed start, with the program
-still running but without a window or a tray item.
+This Linux build looks only for the feed's "linux-x86_64" package. A Linux update package is a
+program (an ELF executable or a "#!" script) or a ZIP holding one as "*.run": it is started with
+the installer's parameters and the program ends. A Windows installer is refused before anything
+is hidden; an installer that cannot start brings the window and the tray item back.
 
 Needs ZOLVA_UPDATE_SECRET_KEY: the minisign secret key, made without a password, that matches the
 update key built into the program under test (CTest passes the build's key).
@@ -14,6 +15,7 @@ import base64
 import json
 import os
 import re
+import shlex
 import subprocess
 import tempfile
 import unittest
@@ -26,7 +28,7 @@ from test_start_page_tls import set_up_session
 from waiting import wait_until
 
 FEED_PATH = "/downloads/desktop/latest.json"
-PACKAGE_PATH = "/downloads/desktop/Zolva-1.2.0-setup.exe"
+PACKAGE_PATH = "/downloads/desktop/Zolva-1.2.0-installer"
 TARGET_KEY = "linux-x86_64"
 SIGNED_FOR = "version:1.2.0"
 NOTES = "Kalendari i ri i takimeve.\nRregullime të vogla."
@@ -37,9 +39,13 @@ NO_PACKAGE = ('None of the fallback platforms `["linux-x86_64"]` were found in t
               "`platforms` object")
 FORBIDDEN = "`Download request failed with status: 403 Forbidden`"
 BAD_SIGNATURE = "The signature verification failed"
-# The updater takes a package for a Windows installer by its first two bytes.
-INSTALLER = b"MZ\x90\x00\x03\x00\x00\x00" + bytes(248)
+NOT_FOR_THIS_SYSTEM = "invalid updater binary format"
+# The kernel finds no interpreter for this script; the start's text for a missing loader.
+NO_INTERPRETER = "the specified DLL was not found"
+WINDOWS_INSTALLER = b"MZ\x90\x00\x03\x00\x00\x00" + bytes(248)
+BROKEN_INSTALLER = b"#!/nonexistent/zolva-interpreter\nexit 0\n"
 UPDATER_FOLDER = re.compile(r"Zolva-1\.2\.0-updater-[A-Za-z0-9]{6}")
+INSTALLER_NAME = "Zolva-1.2.0-installer"
 # Longer than a feed check and a download from loopback take; shorter than a page step may.
 COMMAND_WAIT_MS = 15000
 WAIT = 10
@@ -52,7 +58,12 @@ class Case:
     info: dict | None  # what update_info resolves with
     install: str  # what update_install rejects with
     package_status: int = 200
-    package: bytes = INSTALLER
+    package: bytes | None = None  # None: the recording installer
+
+
+def recording_installer(record):
+    """A Linux installer that writes each parameter it was started with to `record`."""
+    return f"#!/bin/sh\nprintf '%s\\n' \"$@\" > {shlex.quote(str(record))}\n".encode()
 
 
 def secret_key():
@@ -81,23 +92,9 @@ def packages(signature, target_key=TARGET_KEY):
     return {target_key: {"url": SERVICE_URL + PACKAGE_PATH, "signature": signature}}
 
 
-def start_failure(folder):
-    """What the page hears when the written installer cannot start: Linux refuses a Windows
-    program as being of the wrong format, or refuses to run anything from a noexec file system."""
-    if os.statvfs(folder).f_flag & os.ST_NOEXEC:
-        return "Access is denied. (os error 5)"
-    return "An attempt was made to load a program with an incorrect format. (os error 11)"
-
-
-def runs_windows_programs():
-    """Whether the kernel hands Windows programs to an interpreter such as Wine."""
-    for entry in Path("/proc/sys/fs/binfmt_misc").glob("*"):
-        try:
-            if "magic 4d5a" in entry.read_text():
-                return True
-        except OSError:  # "register" is write-only
-            pass
-    return False
+def runs_programs(folder):
+    """Whether programs may run from `folder`, which a file system mounted noexec forbids."""
+    return not os.statvfs(folder).f_flag & os.ST_NOEXEC
 
 
 def updater_folders(folder):
@@ -117,8 +114,12 @@ class UpdateCommandsTest(unittest.TestCase):
         key = secret_key()
         set_up_session(cls)
         cls.service = cls.enterClassContext(FakeService(cls.certificates))
-        folder = cls.enterClassContext(tempfile.TemporaryDirectory(prefix="zolva-package-"))
-        cls.signature = sign(INSTALLER, key, folder)
+        folder = Path(cls.enterClassContext(tempfile.TemporaryDirectory(prefix="zolva-package-")))
+        cls.record = folder / "installer-parameters"
+        cls.installer = recording_installer(cls.record)
+        cls.signature = sign(cls.installer, key, folder)
+        cls.signatures = {package: sign(package, key, folder)
+                          for package in (WINDOWS_INSTALLER, BROKEN_INSTALLER)}
 
     def start(self):
         """Starts the program with a temporary folder of its own; answers the program, that
@@ -131,28 +132,38 @@ class UpdateCommandsTest(unittest.TestCase):
         name = f"kycu-{self._testMethodName}"
         self.service.kycu_script = driver_script(name)
         program = self.desktop.start_program(extra_env={"TMPDIR": temporary})
-        page = DrivenPage(self.service, name)
+        page = DrivenPage(self.service, name, program)
         page.wait_ready()
         wid = self.desktop.wait_for_window()
         self.desktop.wait_for_tray_item()
         return program, temporary, page, wid
 
-    def serve(self, feed_document, package_status=200, package=INSTALLER):
-        """Serves the feed (None: it answers 500) and the package."""
+    def serve(self, feed_document, package_status=200, package=None):
+        """Serves the feed (None: it answers 500) and the package (None: the recording
+        installer)."""
         if feed_document is None:
             self.service.add_page(FEED_PATH, b'{"error": "internal"}', "application/json",
                                   status=500)
         else:
             self.service.add_page(FEED_PATH, json.dumps(feed_document), "application/json")
-        self.service.add_page(PACKAGE_PATH, package, "application/octet-stream",
-                              status=package_status)
+        self.service.add_page(PACKAGE_PATH, self.installer if package is None else package,
+                              "application/octet-stream", status=package_status)
+
+    def tray_services(self):
+        return [item["service"] for item in self.desktop.tray_items()]
+
+    def offered(self, package):
+        """A feed offering 1.2.0 with `package`'s signature."""
+        return feed("v1.2.0", packages(self.signatures[package]))
 
     def test_answers_follow_the_feed_and_failures_leave_everything_as_it_was(self):
         offered = feed("v1.2.0", packages(self.signature))
         cases = [
             Case("package forbidden", offered, OFFER, FORBIDDEN, 403, b"forbidden"),
             Case("package changed after signing", offered, OFFER, BAD_SIGNATURE,
-                 package=INSTALLER + b"\x00"),
+                 package=self.installer + b"\n"),
+            Case("a Windows installer", self.offered(WINDOWS_INSTALLER), OFFER,
+                 NOT_FOR_THIS_SYSTEM, package=WINDOWS_INSTALLER),
             Case("running version", feed("1.0.1", packages(self.signature)), None, UP_TO_DATE),
             Case("feed answers 500", None, None, NO_FEED),
             Case("no package for this system",
@@ -172,18 +183,40 @@ class UpdateCommandsTest(unittest.TestCase):
         self.assertEqual(self.desktop.find_windows(), [wid])
         self.assertEqual(len(self.desktop.tray_items()), 1)
         self.assertEqual(updater_folders(temporary), [])
+        self.assertFalse(self.record.exists())
 
-    def test_installer_that_cannot_start_leaves_the_program_running_unseen(self):
-        if runs_windows_programs():
-            self.skipTest("this system runs Windows programs, so the installer would start")
+    def test_installer_starts_with_its_parameters_and_the_program_ends(self):
         program, temporary, page, _ = self.start()
+        if not runs_programs(temporary):
+            self.skipTest("the temporary folder is on a file system that runs no programs")
+        self.addCleanup(self.record.unlink, missing_ok=True)
         self.serve(feed("v1.2.0", packages(self.signature)))
-        self.assertEqual(call(page, "update_install"), {"rejected": start_failure(temporary)})
-        wait_until(lambda: not self.desktop.find_windows(), WAIT, "the main window to hide")
-        wait_until(lambda: not self.desktop.tray_items(), WAIT, "the tray item to leave")
+        # The call never settles: the program ends.
+        page.run('__SHELL__.core.invoke("update_install"); return null;')
+        self.assertEqual(program.wait(timeout=COMMAND_WAIT_MS / 1000), 0)
+        parameters = wait_until(lambda: self.record.exists() and self.record.read_text().split(),
+                                WAIT, "the installer to record its parameters")
+        self.assertEqual(parameters, ["/P", "/UPDATE", "/R", "/ARGS"])
+        [folder] = updater_folders(temporary)
+        self.assertTrue(UPDATER_FOLDER.fullmatch(folder.name), folder.name)
+        installer = folder / INSTALLER_NAME
+        self.assertEqual(installer.read_bytes(), self.installer)
+        self.assertEqual(installer.stat().st_mode & 0o777, 0o700)
+
+    def test_installer_that_cannot_start_brings_the_program_back(self):
+        program, temporary, page, wid = self.start()
+        if not runs_programs(temporary):
+            self.skipTest("the temporary folder is on a file system that runs no programs")
+        [first_item] = self.desktop.tray_items()
+        self.serve(self.offered(BROKEN_INSTALLER), package=BROKEN_INSTALLER)
+        self.assertEqual(call(page, "update_install"), {"rejected": NO_INTERPRETER})
+        self.assertEqual(self.desktop.wait_for_window(), wid)
+        # Removed before the start, so the one item now is a new one.
+        wait_until(lambda: len(services := self.tray_services()) == 1
+                   and services != [first_item["service"]], WAIT, "the tray item to come back")
+        self.assertIsNone(program.poll())
         folders = updater_folders(temporary)
         self.assertLessEqual(len(folders), 1, folders)
         for folder in folders:  # the folder may stay or go, the installer file must go
             self.assertTrue(UPDATER_FOLDER.fullmatch(folder.name), folder.name)
             self.assertEqual(list(folder.iterdir()), [], "the installer file was not deleted")
-        self.assertIsNone(program.poll())

@@ -31,9 +31,22 @@ class XdgTree:
                        self.home, self.download_dir):
             folder.mkdir(parents=True, exist_ok=True)
         self.runtime_dir.mkdir(mode=0o700)
-        (self.config_home / "user-dirs.dirs").write_text(
-            f'XDG_DOWNLOAD_DIR="{self.download_dir}"\n', encoding="utf-8")
+        self.name_download_dir()
         self._install_handler()
+
+    def name_download_dir(self):
+        """Names the Downloads folder in the user-dirs file, as desktops do."""
+        self.download_dir.mkdir(parents=True, exist_ok=True)
+        self._user_dirs.write_text(f'XDG_DOWNLOAD_DIR="{self.download_dir}"\n', encoding="utf-8")
+
+    def forget_download_dir(self):
+        """No user-dirs file, as on a system without a desktop's folder set-up: programs are told
+        of no Downloads folder. The folder itself stays."""
+        self._user_dirs.unlink(missing_ok=True)
+
+    @property
+    def _user_dirs(self):
+        return self.config_home / "user-dirs.dirs"
 
     def env(self):
         return {

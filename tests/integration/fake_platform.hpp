@@ -148,8 +148,13 @@ class FakeWindow final : public platform::Window {
   Result<void> record(const char* call, Change change) {
     calls.push_back(call);
     change();
+    if (after_call) after_call(*this, call);
     return {};
   }
+
+ public:
+  // Called after each change, as the desktop reports what a change caused.
+  std::function<void(FakeWindow&, std::string_view call)> after_call;
 };
 
 class FakeTrayItem final : public platform::TrayItem {
@@ -209,6 +214,7 @@ class FakePlatform final : public platform::Platform {
       platform::WindowOptions options) override {
     if (fail_windows) return base::fail("cannot create the window");
     auto window = std::make_shared<FakeWindow>(std::move(options));
+    window->after_call = after_window_call;
     windows.push_back(window);
     return std::shared_ptr<platform::Window>(window);
   }
@@ -297,6 +303,8 @@ class FakePlatform final : public platform::Platform {
 
   std::optional<int> quit_code;
   std::deque<std::function<void()>> tasks;
+  // Given to every window made from now on.
+  std::function<void(FakeWindow&, std::string_view call)> after_window_call;
   std::map<std::string, platform::SchemeHandler> schemes;
   bool fail_windows = false;
   std::vector<std::shared_ptr<FakeWindow>> windows;

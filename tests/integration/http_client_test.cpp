@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "../support/silent_server.hpp"
 #include "update_test_server.hpp"
 
 namespace zolva::base {
@@ -18,11 +21,16 @@ class HttpClientTest : public ::testing::Test {
 
   static Result<HttpResponse> get(std::string_view path, std::vector<HttpHeader> headers = {},
                                   bool trust_test_ca = true) {
+    return get_url(server_->url(path), std::move(headers), trust_test_ca);
+  }
+
+  static Result<HttpResponse> get_url(const std::string& url, std::vector<HttpHeader> headers = {},
+                                      bool trust_test_ca = true) {
     HttpClientOptions options{"zolva-test/1", std::nullopt};
     if (trust_test_ca) options.trusted_ca_file = server_->ca_file();
     auto client = HttpClient::create(options);
     if (!client) return std::unexpected(client.error());
-    return client->get(server_->url(path), headers);
+    return client->get(url, headers);
   }
 
   static inline test::UpdateTestServer* server_ = nullptr;
@@ -88,6 +96,22 @@ TEST_F(HttpClientTest, FollowsTenRedirectsButNotEleven) {
             "error following redirect for url (" + server_->url("/hop/11") + ")");
 }
 
+TEST_F(HttpClientTest, RedirectsNeverLeaveHttps) {
+  server_->set_routes(
+      {{"/ok", {{"body", "arrived"}}},
+       {"/to-plain", {{"status", 302}, {"headers", {{"Location", server_->plain_url("/ok")}}}}},
+       {"/to-secure", {{"status", 302}, {"headers", {{"Location", server_->url("/ok")}}}}}});
+  auto down = get("/to-plain");
+  ASSERT_FALSE(down.has_value());
+  EXPECT_EQ(down.error().text,
+            "error following redirect for url (" + server_->url("/to-plain") + ")");
+
+  auto up = get_url(server_->plain_url("/to-secure"));
+  ASSERT_TRUE(up.has_value()) << up.error().text;
+  EXPECT_EQ(up->url, server_->url("/ok"));
+  EXPECT_EQ(std::string(up->body.begin(), up->body.end()), "arrived");
+}
+
 TEST_F(HttpClientTest, TransportFailuresNameTheAddress) {
   // No test CA: the server's certificate is not trusted by the system store.
   auto untrusted = get("/ok", {}, false);
@@ -105,6 +129,22 @@ TEST_F(HttpClientTest, TransportFailuresNameTheAddress) {
   auto scheme = other->get("ftp://127.0.0.1/x", {});
   ASSERT_FALSE(scheme.has_value());
   EXPECT_EQ(scheme.error().text, "builder error for url (ftp://127.0.0.1/x)");
+}
+
+TEST_F(HttpClientTest, ARequestStopsWhenAskedTo) {
+  test::SilentServer silent(1);
+  std::stop_source stop;
+  auto client = HttpClient::create({"zolva-test/1", std::nullopt, std::nullopt, stop.get_token()});
+  ASSERT_TRUE(client.has_value());
+  std::optional<Result<HttpResponse>> response;
+  std::thread request([&] { response = client->get(silent.url("/latest.json"), {}); });
+  const bool connected = silent.wait_for_connections(1);
+  stop.request_stop();
+  request.join();
+  ASSERT_TRUE(connected);
+  ASSERT_FALSE(response->has_value());
+  EXPECT_EQ(response->error().text,
+            "error sending request for url (" + silent.url("/latest.json") + ")");
 }
 
 TEST_F(HttpClientTest, BodyCutShortIsABodyError) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "../support/silent_server.hpp"
 #include "config/build_settings.hpp"
 #include "shell_fixture.hpp"
 
@@ -108,6 +114,78 @@ TEST_F(PageCommands, ANewDocumentDropsTheListenersOfTheOldOne) {
   platform_->notification_clicked(static_cast<std::uint32_t>(platform_->notifications.size()));
   while (!platform_->tasks.empty()) platform_->run_one_task();
   EXPECT_TRUE(main_window()->scripts.empty());
+}
+
+// The answers of update calls, which arrive on their worker threads.
+class Answers {
+ public:
+  framework::Invoke::Answer collector(std::string name) {
+    return [this, name](bridge::IpcReply reply) {
+      std::lock_guard lock(mutex_);
+      answers_.emplace_back(name, std::move(reply));
+      arrived_.notify_all();
+    };
+  }
+
+  // The answer to call `name`; gives up after a minute, which only a call that never
+  // answers takes.
+  std::optional<bridge::IpcReply> wait_for(const std::string& name) {
+    std::unique_lock lock(mutex_);
+    std::optional<bridge::IpcReply> found;
+    arrived_.wait_for(lock, std::chrono::minutes(1), [&] {
+      for (const auto& [answered, reply] : answers_) {
+        if (answered == name) found = reply;
+      }
+      return found.has_value();
+    });
+    return found;
+  }
+
+  std::size_t count() {
+    std::lock_guard lock(mutex_);
+    return answers_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::pair<std::string, bridge::IpcReply>> answers_;
+};
+
+TEST_F(ShellFixture, AStalledUpdateCallHoldsUpOnlyItself) {
+  // One more than the worker threads that all update calls once had to share.
+  const std::size_t stalled = std::max(2u, std::thread::hardware_concurrency()) + 1;
+  test::SilentServer feed(stalled);
+  const std::string address = feed.url("/latest.json");
+  build([&](config::ConfigBundle& bundle) {
+    bundle.record.plugins["updater"]["endpoints"] = {address};
+  });
+  ASSERT_TRUE(shell::set_up_shell(*app_).has_value());
+  Answers answers;
+  const auto call = [&](const std::string& command, const std::string& name) {
+    bridge::IpcCall ipc{command,
+                        1,
+                        2,
+                        nlohmann::json::object(),
+                        {},
+                        app_->invoke_key(),
+                        "https://" + std::string(config::SERVICE_HOST)};
+    app_->route(std::move(ipc), "main", answers.collector(name));
+  };
+  for (std::size_t i = 0; i < stalled; ++i) call("update_info", "stalled " + std::to_string(i));
+  ASSERT_TRUE(feed.wait_for_connections(stalled)) << "not every call reached the feed";
+
+  call("update_install", "last");
+  const auto last = answers.wait_for("last");
+  ASSERT_TRUE(last.has_value()) << "the last call never answered";
+  EXPECT_FALSE(last->ok);
+  EXPECT_EQ(std::get<nlohmann::ordered_json>(last->value),
+            "error sending request for url (" + address + ")");
+  EXPECT_EQ(answers.count(), 1u);
+
+  // Ending the application ends the calls that still wait; each has had its answer by then.
+  app_.reset();
+  EXPECT_EQ(answers.count(), stalled + 1);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "shell/tray.hpp"
 #include "shell_fixture.hpp"
 
@@ -50,6 +54,39 @@ TEST_F(ShellSetUp, SavedMainStateIsRestoredWithoutVisibility) {
                                 "set_fullscreen", "show", "focus"}));
   EXPECT_EQ(main->position, (platform::Position{50, 60}));
   EXPECT_EQ(main->size, (platform::Size{1000, 700}));
+}
+
+TEST_F(ShellSetUp, EventsThatARestoreCausesAreNotRecorded) {
+  write_app_file(".window-state.json", R"({"main":{"width":1000,"height":700,"x":50,"y":60,
+    "prev_x":40,"prev_y":30,"maximized":false,"visible":false,"decorated":true,"fullscreen":false}})");
+  build();
+  // The desktop reports the restore's own changes while it runs, on its thread.
+  platform_->after_window_call = [](FakeWindow& window, std::string_view call) {
+    if (call != "set_outer_position" && call != "set_inner_size") return;
+    for (const auto kind : {platform::WindowEventKind::moved, platform::WindowEventKind::resized,
+                            platform::WindowEventKind::close_requested}) {
+      platform::WindowEvent event{kind, {7, 8}, {900, 600}, false, {}};
+      window.options.on_event(event);
+    }
+  };
+  std::promise<void> done;
+  auto finished = done.get_future();
+  std::thread setting_up([&] {
+    EXPECT_TRUE(shell::set_up_shell(*app_).has_value());
+    done.set_value();
+  });
+  if (finished.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+    setting_up.detach();
+    FAIL() << "the restore waits for a lock its own thread holds";
+  }
+  setting_up.join();
+  platform_->after_window_call = nullptr;
+  main_window()->after_call = nullptr;
+  platform_->trays[0]->options.on_menu("quit");
+  const auto saved = read_app_file(".window-state.json");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_NE(saved->find(R"("prev_x": 40,)"), std::string::npos) << *saved;
+  EXPECT_NE(saved->find(R"("prev_y": 30,)"), std::string::npos) << *saved;
 }
 
 TEST_F(ShellSetUp, TrayItemHasTheShellsIdTooltipAndMenu) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "shell/update_commands.hpp"
 #include "update_test_context.hpp"
 
@@ -9,6 +11,7 @@ namespace zolva::shell {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using namespace std::string_literals;
 
 // No package is downloaded here, so the key and signatures are only carried along.
 constexpr const char* kPubkey = "cHVia2V5";
@@ -44,6 +47,7 @@ class UpdateCheckTest : public ::testing::Test {
 
   static inline test::UpdateTestServer* server_ = nullptr;
   test::PlatformRecord record_;
+  test::TempFolder files_;
 };
 
 TEST_F(UpdateCheckTest, OffersOnlyStrictlyNewerVersions) {
@@ -195,6 +199,27 @@ TEST_F(UpdateCheckTest, AddressesAreTriedInOrder) {
           << c.endpoints[0];
     }
   }
+}
+
+TEST_F(UpdateCheckTest, FeedsAreReadUpToSixteenMebibytes) {
+  constexpr std::size_t kLimit = 16 * 1024 * 1024;
+  const std::size_t frame = feed("1.2.0", R"(, "notes": "")").size();
+  const auto feed_file = [&](std::size_t size) {
+    const auto path = files_.path() / ("feed-" + std::to_string(size) + ".json");
+    std::ofstream(path) << feed("1.2.0", R"(, "notes": ")" + std::string(size - frame, 'n') + "\"");
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    return path.string();
+  };
+  server_->set_routes({{"/largest", {{"body_file", feed_file(kLimit)}}},
+                       {"/too-large", {{"body_file", feed_file(kLimit + 1)}}}});
+  // Compared by their ends: a failure message must not print 16 MiB.
+  const std::string largest = ask({"/largest"}).first;
+  EXPECT_TRUE(largest.starts_with(R"({"version":"1.2.0","notes":"nnn)")) << largest.substr(0, 80);
+  EXPECT_EQ(largest.size(), R"({"version":"1.2.0","notes":""})"s.size() + kLimit - frame);
+  const auto [info, install_error] = ask({"/too-large"});
+  EXPECT_TRUE(info == "null") << info.substr(0, 80);
+  EXPECT_EQ(install_error,
+            "request or response body error for url (" + server_->url("/too-large") + ")");
 }
 
 TEST_F(UpdateCheckTest, UntrustedServerIsNotAsked) {

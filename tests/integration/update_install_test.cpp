@@ -18,7 +18,12 @@ Bytes bytes_of(std::string_view text) {
   return {text.begin(), text.end()};
 }
 
-const Bytes kInstaller = bytes_of("MZ\x90 a Windows installer of Zolva 1.2.0");
+// The tests run as on Linux unless they say otherwise.
+const Bytes kInstaller = bytes_of("#!/bin/sh\necho 'the installer of Zolva 1.2.0'\n");
+const Bytes kElfInstaller = bytes_of(
+    "\x7F"
+    "ELF\x02\x01\x01 a Linux program");
+const Bytes kWindowsInstaller = bytes_of("MZ\x90 a Windows installer of Zolva 1.2.0");
 const Bytes kMsi = bytes_of("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 an MSI package");
 
 class UpdateInstallTest : public ::testing::Test {
@@ -51,10 +56,11 @@ class UpdateInstallTest : public ::testing::Test {
          {"/package", {{"status", package_status}, {"body_file", package_file.string()}}}});
   }
 
-  std::optional<std::string> install() {
+  std::optional<std::string> install(std::string_view os_name = "linux") {
+    auto context = test::updater_context(record_, *server_);
+    context.os_name = os_name;
     return update_install(
-        test::updater_settings({server_->url("/latest.json")}, key_->public_key_base64()),
-        test::updater_context(record_, *server_));
+        test::updater_settings({server_->url("/latest.json")}, key_->public_key_base64()), context);
   }
 
   // The update folder made in the temporary folder, which must be the only entry there.
@@ -85,10 +91,11 @@ TEST_F(UpdateInstallTest, VerifiedInstallerIsWrittenStartedAndTheProcessEnds) {
   EXPECT_EQ(record_.events, (std::vector<std::string>{"pre_exit", "start", "exit 0"}));
   const auto folder = update_folder();
   EXPECT_TRUE(test::is_update_folder_name(folder.filename().string(), "Zolva-1.2.0")) << folder;
-  const auto installer = folder / "Zolva-1.2.0-installer.exe";
+  const auto installer = folder / "Zolva-1.2.0-installer";
   EXPECT_EQ(record_.program, installer.string());
   EXPECT_EQ(record_.parameters, "/P /UPDATE /R /ARGS");
   EXPECT_EQ(test::read_text_file(installer), std::string(kInstaller.begin(), kInstaller.end()));
+  EXPECT_EQ(std::filesystem::status(installer).permissions(), std::filesystem::perms::owner_all);
 
   const nlohmann::json download = server_->requests().back();
   EXPECT_EQ(download["path"], "/package");
@@ -142,6 +149,10 @@ TEST_F(UpdateInstallTest, RejectedPackagesLeaveNothingBehind) {
       {"signature not Base64", kInstaller, "not base64!", 200, "Invalid symbol 32, offset 3."},
       {"not an installer", text, key_->sign(text, "version:1.2.0"), 200,
        "invalid updater binary format"},
+      {"a Windows installer", kWindowsInstaller, key_->sign(kWindowsInstaller, "version:1.2.0"),
+       200, "invalid updater binary format"},
+      {"an MSI package", kMsi, key_->sign(kMsi, "version:1.2.0"), 200,
+       "invalid updater binary format"},
       {"empty package", {}, key_->sign({}, "version:1.2.0"), 200, "invalid updater binary format"},
   };
   for (const Case& c : cases) {
@@ -152,22 +163,33 @@ TEST_F(UpdateInstallTest, RejectedPackagesLeaveNothingBehind) {
   }
 }
 
-TEST_F(UpdateInstallTest, ArchivesAndMsiPackages) {
+TEST_F(UpdateInstallTest, EachSystemStartsItsOwnKinds) {
   const auto zip_with = [&](const std::vector<test::ZipEntry>& entries) {
     return test::make_zip(files_.path() / "package.zip", entries);
   };
+  const std::string script(kInstaller.begin(), kInstaller.end());
+  const std::string windows_installer(kWindowsInstaller.begin(), kWindowsInstaller.end());
   struct Case {
     std::string name;
+    std::string os_name;
     Bytes package;
     std::string program;  // relative to the update folder, or a plain program name
     std::string parameters;
   };
   const Case cases[] = {
-      {"archive with an NSIS installer", zip_with({{"readme.txt", "r"}, {"setup.exe", "MZ setup"}}),
+      {"Linux program", "linux", kElfInstaller, "Zolva-1.2.0-installer", "/P /UPDATE /R /ARGS"},
+      {"archive with a Linux installer", "linux",
+       zip_with({{"readme.txt", "r"}, {"setup.exe", windows_installer}, {"setup.run", script}}),
+       "setup.run", "/P /UPDATE /R /ARGS"},
+      {"Windows installer", "windows", kWindowsInstaller, "Zolva-1.2.0-installer.exe",
+       "/P /UPDATE /R /ARGS"},
+      {"archive with a Windows installer", "windows",
+       zip_with({{"readme.txt", "r"}, {"setup.run", script}, {"setup.exe", windows_installer}}),
        "setup.exe", "/P /UPDATE /R /ARGS"},
-      {"archive with an MSI package", zip_with({{"Zolva.msi", "msi"}}), "msiexec.exe",
+      {"archive with an MSI package", "windows",
+       zip_with({{"Zolva.msi", std::string(kMsi.begin(), kMsi.end())}}), "msiexec.exe",
        "/i {folder}/Zolva.msi /passive /promptrestart AUTOLAUNCHAPP=True LAUNCHAPPARGS=\"\""},
-      {"MSI package", kMsi, "msiexec.exe",
+      {"MSI package", "windows", kMsi, "msiexec.exe",
        "/i {folder}/Zolva-1.2.0-installer.msi /passive /promptrestart AUTOLAUNCHAPP=True "
        "LAUNCHAPPARGS=\"\""},
   };
@@ -175,7 +197,7 @@ TEST_F(UpdateInstallTest, ArchivesAndMsiPackages) {
     publish(c.package, key_->sign(c.package, "version:1.2.0"));
     test::ScopedTemporaryFolder temp;
     record_ = {};
-    EXPECT_EQ(install(), std::nullopt) << c.name;
+    EXPECT_EQ(install(c.os_name), std::nullopt) << c.name;
     std::vector<std::filesystem::path> folders;
     for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
       folders.push_back(entry.path());
@@ -193,19 +215,40 @@ TEST_F(UpdateInstallTest, ArchivesAndMsiPackages) {
   }
 }
 
-TEST_F(UpdateInstallTest, ArchiveWithoutInstaller) {
-  const Bytes zip = test::make_zip(files_.path() / "package.zip", {{"notes.txt", "n"}});
-  publish(zip, key_->sign(zip, "version:1.2.0"));
-  EXPECT_EQ(install(), "binary for the current target not found in the archive");
-  EXPECT_TRUE(record_.events.empty());
+TEST_F(UpdateInstallTest, ArchivesWithoutAnInstallerOfThisSystem) {
+  const std::string windows_installer(kWindowsInstaller.begin(), kWindowsInstaller.end());
+  struct Case {
+    std::string name;
+    std::vector<test::ZipEntry> entries;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no installer",
+       {{"notes.txt", "n"}},
+       "binary for the current target not found in the archive"},
+      {"a Windows installer",
+       {{"setup.exe", windows_installer}},
+       "binary for the current target not found in the archive"},
+      {"a Windows installer named as a Linux one",
+       {{"setup.run", windows_installer}},
+       "invalid updater binary format"},
+      {"text named as an installer", {{"setup.run", "echo"}}, "invalid updater binary format"},
+  };
+  for (const Case& c : cases) {
+    const Bytes zip = test::make_zip(files_.path() / "package.zip", c.entries);
+    publish(zip, key_->sign(zip, "version:1.2.0"));
+    record_ = {};
+    EXPECT_EQ(install(), c.error) << c.name;
+    EXPECT_TRUE(record_.events.empty()) << c.name;  // nothing hidden, nothing started
+  }
 }
 
 TEST_F(UpdateInstallTest, InstallerThatCannotStartIsDeleted) {
   publish(kInstaller, key_->sign(kInstaller, "version:1.2.0"));
   record_.start_result = 5;
   EXPECT_EQ(install(), "Access is denied. (os error 5)");
-  // The windows were already hidden; the process goes on.
-  EXPECT_EQ(record_.events, (std::vector<std::string>{"pre_exit", "start"}));
+  // The windows were already hidden: they come back, and the process goes on.
+  EXPECT_EQ(record_.events, (std::vector<std::string>{"pre_exit", "start", "restore"}));
   EXPECT_TRUE(std::filesystem::is_empty(update_folder()));
 }
 

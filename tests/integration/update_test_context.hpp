@@ -15,7 +15,7 @@ namespace zolva::test {
 
 // What the platform was asked to do, in order.
 struct PlatformRecord {
-  std::vector<std::string> events;  // "pre_exit", "start", "exit <code>"
+  std::vector<std::string> events;  // "pre_exit", "start", "restore", "exit <code>"
   std::string program;
   std::string parameters;
   int start_result = 42;  // what the fake start answers; above 32 means it runs
@@ -40,7 +40,11 @@ inline shell::UpdaterContext updater_context(PlatformRecord& record,
   context.installer_kind = shell::InstallerKind::nsis;
   context.process_args = {"/opt/zolva/zolva"};
   context.trusted_ca_file = server.ca_file();
-  context.hooks.pre_exit = [&record] { record.events.push_back("pre_exit"); };
+  context.hooks.pre_exit = [&record] {
+    record.events.push_back("pre_exit");
+    return true;
+  };
+  context.hooks.restore = [&record] { record.events.push_back("restore"); };
   context.hooks.start_installer = [&record](const std::string& program,
                                             const std::string& parameters) {
     record.events.push_back("start");

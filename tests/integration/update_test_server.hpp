@@ -28,12 +28,18 @@ class UpdateTestServer {
         "/usr/bin/python3", script.string(), (folder_.path() / "server.crt").string(),
         (folder_.path() / "server.key").string(), routes_file().string(), log_file().string()});
     port_ = process_->read_line();
-    EXPECT_FALSE(port_.empty()) << "the test server did not start";
+    plain_port_ = process_->read_line();
+    EXPECT_FALSE(port_.empty() || plain_port_.empty()) << "the test server did not start";
   }
 
   // "https://127.0.0.1:<port><path>"
   std::string url(std::string_view path) const {
     return "https://127.0.0.1:" + port_ + std::string(path);
+  }
+
+  // The same routes in plain HTTP: "http://127.0.0.1:<another port><path>"
+  std::string plain_url(std::string_view path) const {
+    return "http://127.0.0.1:" + plain_port_ + std::string(path);
   }
 
   std::filesystem::path ca_file() const { return folder_.path() / "ca.crt"; }
@@ -86,6 +92,7 @@ class UpdateTestServer {
   TempFolder folder_;
   std::unique_ptr<ChildProcess> process_;
   std::string port_;
+  std::string plain_port_;
 };
 
 // Proxies from the machine's environment would take loopback requests elsewhere.

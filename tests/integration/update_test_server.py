@@ -1,7 +1,8 @@
 """A loopback HTTPS server for the updater's tests.
 
 Usage: update_test_server.py CERT KEY ROUTES LOG
-Prints the port it listens on (127.0.0.1), then serves until it is terminated.
+Prints the port it serves HTTPS on (127.0.0.1), then on a second line the port it serves
+the same routes on in plain HTTP, then serves until it is terminated.
 
 ROUTES is a JSON file, read again for every request, mapping a path to
 {"status": 200, "headers": {...}, "body": "text"} or {..., "body_file": "/path"};
@@ -15,6 +16,7 @@ import json
 import re
 import ssl
 import sys
+import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 CERT, KEY, ROUTES, LOG = sys.argv[1:5]
@@ -64,7 +66,10 @@ def main():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(CERT, KEY)
     server.socket = context.wrap_socket(server.socket, server_side=True)
+    plain = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=plain.serve_forever, daemon=True).start()
     print(server.server_address[1], flush=True)
+    print(plain.server_address[1], flush=True)
     server.serve_forever()
 
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base64.hpp"
 #include "child_process.hpp"
 #include "minisign_key.hpp"
 
@@ -25,18 +26,22 @@ struct ZipEntry {
 inline std::vector<std::uint8_t> make_zip(const std::filesystem::path& path,
                                           const std::vector<ZipEntry>& entries) {
   constexpr const char* kWriter = R"(
-import json, sys, zipfile
+import base64, json, sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w") as archive:
     for entry in json.loads(sys.argv[2]):
         info = zipfile.ZipInfo(entry["name"])
         if entry["link"]:
             info.create_system = 3
             info.external_attr = 0o120777 << 16
-        archive.writestr(info, entry["data"])
+        archive.writestr(info, base64.b64decode(entry["data"]))
 )";
   nlohmann::json listing = nlohmann::json::array();
   for (const ZipEntry& e : entries) {
-    listing.push_back({{"name", e.name}, {"data", e.data}, {"link", e.symbolic_link}});
+    // Base64, so that the data may be any bytes.
+    const auto* data = reinterpret_cast<const std::uint8_t*>(e.data.data());
+    listing.push_back({{"name", e.name},
+                       {"data", base::base64_encode({data, e.data.size()})},
+                       {"link", e.symbolic_link}});
   }
   EXPECT_EQ(run_program({"/usr/bin/python3", "-c", kWriter, path.string(), listing.dump()}), 0)
       << "python3 could not write " << path;

@@ -31,10 +31,15 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, 
                            ? route->handlers.download_started({route->url, proposed})
                            : proposed;
   if (route->destination.empty()) return FALSE;
-  if (gchar* uri = g_filename_to_uri(route->destination.c_str(), nullptr, nullptr)) {
-    webkit_download_set_destination(download, uri);
-    g_free(uri);
+  // Answering TRUE promises a destination; without one the download would wait for ever.
+  gchar* uri = g_filename_to_uri(route->destination.c_str(), nullptr, nullptr);
+  if (uri == nullptr) {
+    route->destination.clear();
+    webkit_download_cancel(download);
+    return TRUE;
   }
+  webkit_download_set_destination(download, uri);
+  g_free(uri);
   return TRUE;
 }
 

@@ -84,10 +84,7 @@ TEST(DownloadNames, UnsafeNamesFallThroughToTheNextSource) {
       {"/tmp/.", "/files/report.pdf", "report.pdf"},
       {"/tmp/...", "/files/report.pdf", "report.pdf"},
       {"/tmp/.. ", "/files/report.pdf", "report.pdf"},
-      {"/tmp/..\\x", "/files/report.pdf", "report.pdf"},
-      {"/tmp/a\\b", "/files/report.pdf", "report.pdf"},
       {"", "/files/..", "Zolva"},
-      {"", "/a/b\\..\\x", "Zolva"},
       {"", "/a/%2E%2E", "%2E%2E"},  // never decoded, so a plain name
       {std::string_view("/tmp/a\0b.pdf", 12), "/files/report.pdf", "report.pdf"},
   };
@@ -97,12 +94,64 @@ TEST(DownloadNames, UnsafeNamesFallThroughToTheNextSource) {
   }
 }
 
+TEST(DownloadNames, BackslashIsAnOrdinaryCharacter) {
+  const struct {
+    std::string_view proposed_path;
+    std::string_view url_path;
+    std::string_view name;
+  } cases[] = {
+      {"/tmp/a\\b.pdf", "/files/report.pdf", "a\\b.pdf"},
+      {"/tmp/..\\x", "/files/report.pdf", "..\\x"},
+      {"", "/a/b\\..\\x", "b\\..\\x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(choose_download_name(c.proposed_path, c.url_path), c.name)
+        << c.proposed_path << " | " << c.url_path;
+  }
+}
+
+TEST(DownloadNames, NamesLongerThanTheFileSystemTakesFallThrough) {
+  const std::string longest = std::string(251, 'a') + ".pdf";
+  const std::string too_long = std::string(252, 'a') + ".pdf";
+  EXPECT_EQ(choose_download_name("/tmp/" + longest, "/files/report.pdf"), longest);
+  EXPECT_EQ(choose_download_name("/tmp/" + too_long, "/files/report.pdf"), "report.pdf");
+  EXPECT_EQ(choose_download_name("", "/files/" + too_long), "Zolva");
+}
+
+TEST(DownloadNames, NumberedNamesStayWithinTheLimit) {
+  const auto times = [](int count, std::string_view text) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+  };
+  const std::string e_diaeresis = "\xC3\xAB";  // two bytes
+  const struct {
+    NameParts parts;
+    unsigned long long n;
+    std::string name;
+  } cases[] = {
+      {{times(251, "a"), ".pdf"}, 2, times(247, "a") + " (2).pdf"},
+      {{times(251, "a"), ".pdf"}, 1000, times(244, "a") + " (1000).pdf"},
+      // Cut between characters, never inside one.
+      {{times(124, "x") + times(64, e_diaeresis), ".pdf"},
+       2,
+       times(124, "x") + times(61, e_diaeresis) + " (2).pdf"},
+      // An extension that leaves no room for the stem goes.
+      {{"r", "." + times(250, "e")}, 2, "r (2)"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = numbered_download_name(c.parts, c.n);
+    EXPECT_EQ(name, c.name) << c.parts.stem << c.parts.extension_part;
+    EXPECT_LE(name.size(), kMaxDownloadNameBytes);
+  }
+}
+
 TEST_F(DownloadFolder, KeepsAFreeNameAndNumbersATakenOne) {
   // Files accumulate from case to case, as they would in a real Downloads folder.
   const struct {
     std::vector<std::string> taken;
-    std::string_view name;
-    std::string_view chosen;
+    std::string name;
+    std::string chosen;
   } cases[] = {
       {{}, "invoice.pdf", "invoice.pdf"},
       {{"invoice.pdf"}, "invoice.pdf", "invoice (2).pdf"},
@@ -115,6 +164,9 @@ TEST_F(DownloadFolder, KeepsAFreeNameAndNumbersATakenOne) {
       {{"Zolva"}, "Zolva", "Zolva (2)"},
       {{"q%C3%ABllim.pdf"}, "q%C3%ABllim.pdf", "q%C3%ABllim (2).pdf"},
       {{"report (2).pdf"}, "report.pdf", "report.pdf"},  // a gap is not searched past
+      {{std::string(251, 'a') + ".pdf"},
+       std::string(251, 'a') + ".pdf",
+       std::string(247, 'a') + " (2).pdf"},  // shortened to stay a name the folder takes
   };
   for (const auto& c : cases) {
     for (const auto& name : c.taken) take(name);

@@ -34,31 +34,39 @@ TEST_F(UpdateArchiveTest, ExtractsEverythingAndFindsTheInstaller) {
   EXPECT_EQ(test::read_text_file(folder() / "notes/readme.txt"), "hello");
   EXPECT_TRUE(std::filesystem::is_directory(folder() / "empty"));
   EXPECT_EQ(test::read_text_file(folder() / "data/inner.bin"), "x");
-  auto installer = find_installer(folder());
+  auto installer = find_installer(folder(), PackageSystem::windows);
   ASSERT_TRUE(installer.has_value()) << installer.error().text;
   EXPECT_EQ(*installer, folder() / "Zolva-setup.exe");
   EXPECT_EQ(test::read_text_file(*installer), "MZ installer");
 }
 
 TEST_F(UpdateArchiveTest, InstallerMustLieAtTheTopWithAnExactExtension) {
+  constexpr auto kWindows = PackageSystem::windows;
+  constexpr auto kLinux = PackageSystem::linux;
   struct Case {
     std::string name;
+    PackageSystem system;
     std::vector<ZipEntry> entries;
     std::optional<std::string> found;  // none: not found
   };
   const Case cases[] = {
-      {"msi", {{"a.txt", "t"}, {"Zolva.msi", "m"}}, "Zolva.msi"},
-      {"upper case extension", {{"SETUP.EXE", "x"}}, std::nullopt},
-      {"dot file", {{".exe", "x"}}, std::nullopt},
-      {"nested", {{"bin/setup.exe", "x"}}, std::nullopt},
-      {"folder named like one", {{"setup.exe/", ""}}, std::nullopt},
-      {"other extension", {{"setup.exe.txt", "x"}, {"setup.msix", "x"}}, std::nullopt},
-      {"empty archive", {}, std::nullopt},
+      {"msi", kWindows, {{"a.txt", "t"}, {"Zolva.msi", "m"}}, "Zolva.msi"},
+      {"run", kLinux, {{"setup.exe", "x"}, {"setup.run", "x"}}, "setup.run"},
+      {"Linux installer on Windows", kWindows, {{"setup.run", "x"}}, std::nullopt},
+      {"Windows installers on Linux", kLinux, {{"setup.exe", "x"}, {"a.msi", "x"}}, std::nullopt},
+      {"upper case extension", kWindows, {{"SETUP.EXE", "x"}}, std::nullopt},
+      {"upper case extension", kLinux, {{"SETUP.RUN", "x"}}, std::nullopt},
+      {"dot file", kWindows, {{".exe", "x"}}, std::nullopt},
+      {"nested", kWindows, {{"bin/setup.exe", "x"}}, std::nullopt},
+      {"nested", kLinux, {{"bin/setup.run", "x"}}, std::nullopt},
+      {"folder named like one", kLinux, {{"setup.run/", ""}}, std::nullopt},
+      {"other extension", kWindows, {{"setup.exe.txt", "x"}, {"setup.msix", "x"}}, std::nullopt},
+      {"empty archive", kLinux, {}, std::nullopt},
   };
   for (const Case& c : cases) {
     test::TempFolder temp;
     ASSERT_TRUE(extract_archive(make_zip(temp, c.entries), temp.path()).has_value()) << c.name;
-    auto installer = find_installer(temp.path());
+    auto installer = find_installer(temp.path(), c.system);
     if (c.found) {
       ASSERT_TRUE(installer.has_value()) << c.name;
       EXPECT_EQ(*installer, temp.path() / *c.found) << c.name;

@@ -40,6 +40,41 @@ TEST(ParseFeedJson, FindsRepeatedMembersWithTheirPlace) {
   EXPECT_EQ(json->repeated[2].name, "k");
 }
 
+// Inputs that fuzzing found: the first took the program down, the second took most of a
+// minute to read.
+TEST(ParseFeedJson, RefusesNestingDeeperThanTheLimit) {
+  const auto nested = [](std::size_t levels) {
+    return R"({"x":)" + std::string(levels - 1, '[') + std::string(levels - 1, ']') +
+           R"(,"version":"1.2.0"})";
+  };
+  EXPECT_FALSE(parse_feed_json(nested(60'000)).has_value());
+  EXPECT_FALSE(parse_feed_json(nested(kMaxFeedDepth + 1)).has_value());
+  auto deepest = parse_feed_json(nested(kMaxFeedDepth));
+  ASSERT_TRUE(deepest.has_value());
+  EXPECT_EQ(deepest->value.at("version"), "1.2.0");
+}
+
+TEST(ParseFeedJson, ManyMembersKeepTheirOrderAndRepeatsTheirFirstPlace) {
+  constexpr int kMembers = 100'000;
+  std::string body = R"({"version": "1.2.0", "url": "https://x.test/a", "signature": "s")";
+  for (int i = 0; i < kMembers; ++i) body += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+  body += R"(, "m5": -1})";
+  auto json = parse_feed_json(body);
+  ASSERT_TRUE(json.has_value());
+  ASSERT_EQ(json->value.size(), kMembers + 3u);
+  auto member = json->value.items().begin();
+  std::advance(member, 3);
+  for (int i = 0; i < kMembers; ++i, ++member) {
+    ASSERT_EQ(member.key(), "m" + std::to_string(i));
+    ASSERT_EQ(member.value(), i == 5 ? -1 : i);
+  }
+  ASSERT_EQ(json->repeated.size(), 1u);
+  EXPECT_EQ(json->repeated[0].name, "m5");
+  auto document = read_feed_document(std::move(*json));
+  ASSERT_TRUE(document.has_value()) << document.error().text;
+  EXPECT_EQ(document->url, "https://x.test/a");
+}
+
 TEST(ReadFeedDocument, ReadsBothShapes) {
   struct Case {
     std::string body;
@@ -55,7 +90,7 @@ TEST(ReadFeedDocument, ReadsBothShapes) {
       {R"({"version": "v1.2.0", "notes": "Të reja", "platforms": null,
            "url": "HTTPS://X.test/a b.exe", "signature": "s"})",
        "1.2.0", "Të reja", false, "https://x.test/a%20b.exe"},
-      // Per target; the top-level package may be missing or anything readable.
+      // Per target; the top-level package is not read at all.
       {with_package(
            R"({"version": "vv1.2.0-beta.1+7", "notes": null, "platforms": {"linux-x86_64": )",
            "}}"),
@@ -64,6 +99,10 @@ TEST(ReadFeedDocument, ReadsBothShapes) {
        std::nullopt, true, std::nullopt},
       {R"({"version": "1.2.0", "platforms": {}, "signature": "s"})", "1.2.0", std::nullopt, true,
        std::nullopt},
+      {with_package(R"({"version": "1.2.0", "url": "not a url", "signature": 5,
+           "platforms": {"linux-x86_64": )",
+                    "}}"),
+       "1.2.0", std::nullopt, true, std::nullopt},
       // Unknown members, even repeated or of any type, are ignored.
       {R"({"version": "1.2.0", "x": 1, "x": [], "url": "https://x.test/a", "signature": "s"})",
        "1.2.0", std::nullopt, false, "https://x.test/a"},

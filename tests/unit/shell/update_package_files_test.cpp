@@ -87,6 +87,27 @@ TEST(WriteInstallerFile, WritesANewFileOnly) {
   auto nowhere = write_installer_file(temp.path() / "gone", "Zolva", "1.2.0", "msi", kPackage);
   ASSERT_FALSE(nowhere.has_value());
   EXPECT_EQ(nowhere.error().text, "No such file or directory (os error 2)");
+
+  auto plain = write_installer_file(temp.path(), "Zolva", "1.2.0", "", kPackage);
+  ASSERT_TRUE(plain.has_value()) << plain.error().text;
+  EXPECT_EQ(*plain, temp.path() / "Zolva-1.2.0-installer");
+  EXPECT_EQ(std::filesystem::status(*plain).permissions(), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(check_executable(*plain).has_value());
+}
+
+TEST(InstallerFileChecks, ReadTheHeadAndTheRightToRun) {
+  test::TempFolder temp;
+  const auto path = temp.path() / "installer";
+  test::write_file(path, kPackage);
+  EXPECT_EQ(read_file_head(path, 2), (std::vector<std::uint8_t>{'M', 'Z'}));
+  EXPECT_EQ(read_file_head(path, 8), kPackage);  // shorter than asked
+  EXPECT_EQ(read_file_head(temp.path() / "gone", 8).error().text,
+            "No such file or directory (os error 2)");
+
+  // Not even the owner may run it; nor may anyone, root included.
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(check_executable(path).error().text, "Permission denied (os error 13)");
 }
 
 }  // namespace

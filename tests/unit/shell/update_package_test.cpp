@@ -11,38 +11,65 @@ std::vector<std::uint8_t> bytes(std::string_view text) {
   return {text.begin(), text.end()};
 }
 
-TEST(PackageKind, ToldByTheFirstBytes) {
+TEST(PackageKind, ToldByTheFirstBytesAmongTheSystemsOwnKinds) {
   using namespace std::string_view_literals;
+  constexpr auto kWindows = PackageSystem::windows;
+  constexpr auto kLinux = PackageSystem::linux;
   struct Case {
     std::string_view data;
+    PackageSystem system;
     std::optional<PackageKind> kind;  // none: "invalid updater binary format"
   };
   const Case cases[] = {
-      {"PK\x03\x04rest"sv, PackageKind::archive},
-      {"PK\x05\x06"sv, PackageKind::archive},  // an empty archive
-      {"PK\x07\x08"sv, PackageKind::archive},
-      {"PK00PK\x03\x04"sv, PackageKind::archive},
-      {"MZ"sv, PackageKind::nsis},
-      {"MZ\x90\x00\x03"sv, PackageKind::nsis},
-      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv, PackageKind::msi},
-      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00"sv, PackageKind::msi},
-      {""sv, std::nullopt},
-      {"M"sv, std::nullopt},
-      {"PK\x03"sv, std::nullopt},
-      {"PK\x03\x05"sv, std::nullopt},
-      {"PK00PK\x05\x06"sv, std::nullopt},
-      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A"sv, std::nullopt},
-      {"mz lower case"sv, std::nullopt},
-      {"Zolva 1.2.0 release notes\n"sv, std::nullopt},
-      {"<!DOCTYPE html>"sv, std::nullopt},
+      {"PK\x03\x04rest"sv, kWindows, PackageKind::archive},
+      {"PK\x03\x04rest"sv, kLinux, PackageKind::archive},
+      {"PK\x05\x06"sv, kLinux, PackageKind::archive},  // an empty archive
+      {"PK\x07\x08"sv, kWindows, PackageKind::archive},
+      {"PK00PK\x03\x04"sv, kLinux, PackageKind::archive},
+      {"MZ"sv, kWindows, PackageKind::nsis},
+      {"MZ\x90\x00\x03"sv, kWindows, PackageKind::nsis},
+      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv, kWindows, PackageKind::msi},
+      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00"sv, kWindows, PackageKind::msi},
+      {"\x7F"
+       "ELF\x02\x01"sv,
+       kLinux, PackageKind::nsis},
+      {"#!/bin/sh\n"sv, kLinux, PackageKind::nsis},
+      {"#!"sv, kLinux, PackageKind::nsis},
+      // The other system's kinds.
+      {"MZ\x90\x00\x03"sv, kLinux, std::nullopt},
+      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv, kLinux, std::nullopt},
+      {"\x7F"
+       "ELF\x02\x01"sv,
+       kWindows, std::nullopt},
+      {"#!/bin/sh\n"sv, kWindows, std::nullopt},
+      // Neither system's.
+      {""sv, kLinux, std::nullopt},
+      {""sv, kWindows, std::nullopt},
+      {"M"sv, kWindows, std::nullopt},
+      {"#"sv, kLinux, std::nullopt},
+      {"\x7F"
+       "EL"sv,
+       kLinux, std::nullopt},
+      {"\x7F"
+       "elf"sv,
+       kLinux, std::nullopt},
+      {" #!/bin/sh"sv, kLinux, std::nullopt},
+      {"PK\x03"sv, kLinux, std::nullopt},
+      {"PK\x03\x05"sv, kWindows, std::nullopt},
+      {"PK00PK\x05\x06"sv, kWindows, std::nullopt},
+      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A"sv, kWindows, std::nullopt},
+      {"mz lower case"sv, kWindows, std::nullopt},
+      {"Zolva 1.2.0 release notes\n"sv, kLinux, std::nullopt},
+      {"<!DOCTYPE html>"sv, kWindows, std::nullopt},
   };
   for (const Case& c : cases) {
-    auto kind = package_kind(bytes(c.data));
+    const bool on_linux = c.system == kLinux;
+    auto kind = package_kind(bytes(c.data), c.system);
     if (c.kind) {
-      ASSERT_TRUE(kind.has_value()) << c.data;
-      EXPECT_EQ(*kind, *c.kind) << c.data;
+      ASSERT_TRUE(kind.has_value()) << c.data << " " << on_linux;
+      EXPECT_EQ(*kind, *c.kind) << c.data << " " << on_linux;
     } else {
-      ASSERT_FALSE(kind.has_value()) << c.data;
+      ASSERT_FALSE(kind.has_value()) << c.data << " " << on_linux;
       EXPECT_EQ(kind.error().text, "invalid updater binary format");
     }
   }
