@@ -181,10 +181,13 @@ class GtkPlatform final : public Platform {
     return create_status_notifier_item(std::move(options));
   }
 
-  Result<std::uint32_t> show_notification(const Notification& notification) override {
+  void show_notification(const Notification& notification, NotificationShown shown) override {
     auto found = notifier();
-    if (!found) return std::unexpected(found.error());
-    return (*found)->show(notification);
+    if (!found) {
+      if (shown) shown(std::unexpected(found.error()));
+      return;
+    }
+    (*found)->show(notification, std::move(shown));
   }
 
   void set_notification_handler(std::function<void(std::uint32_t id)> activated) override {
