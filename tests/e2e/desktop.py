@@ -232,6 +232,12 @@ class Desktop:
     def screenshot(self, path):
         self._run(["import", "-window", "root", str(path)])
 
+    def pixel(self, x, y):
+        """The colour on screen at (x, y) as "#RRGGBB"."""
+        output = self._run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "txt:-"]).stdout
+        red, green, blue = re.search(r"srgb\((\d+),(\d+),(\d+)\)", output).groups()
+        return f"#{int(red):02X}{int(green):02X}{int(blue):02X}"
+
     # -- acting on single windows -------------------------------------------------------------
 
     def click(self, wid, x, y):

@@ -1,5 +1,6 @@
 #include "platform/gtk/web_window.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -54,10 +55,14 @@ std::vector<std::filesystem::path> local_paths(GtkSelectionData* data) {
   return paths;
 }
 
+// GTK has applied the user's locale by now, and printf's decimal separator with it (a comma in
+// Albanian); CSS takes a point.
 std::string css_colour(const Colour& c) {
-  char text[64];
-  std::snprintf(text, sizeof text, "rgba(%u,%u,%u,%.3f)", c.red, c.green, c.blue, c.alpha / 255.0);
-  return text;
+  char alpha[16];
+  const auto written =
+      std::to_chars(alpha, alpha + sizeof alpha, c.alpha / 255.0, std::chars_format::fixed, 3);
+  return "rgba(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+         std::to_string(c.blue) + "," + std::string(alpha, written.ptr) + ")";
 }
 
 void paint_background(GtkWidget* window, const Colour& colour) {
