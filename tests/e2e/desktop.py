@@ -37,6 +37,8 @@ START_TIMEOUT = 20
 QUIT_LABEL = "Dil nga Zolva"
 HERE = Path(__file__).resolve().parent
 _XWININFO_FIELDS = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+# The frame may count or not when a window is centred; the title bar is less than this.
+CENTRE_TOLERANCE = 20
 
 # Variables of the caller's session that must not leak into the private one.
 _SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
@@ -80,6 +82,12 @@ class Geometry:
     @property
     def size(self):
         return self.width, self.height
+
+    def centred_on(self, width, height):
+        """Whether this area sits in the middle of a screen of width x height."""
+        return all(abs(start + length / 2 - screen_length / 2) <= CENTRE_TOLERANCE
+                   for start, length, screen_length in ((self.x, self.width, width),
+                                                        (self.y, self.height, height)))
 
 
 class Program(subprocess.Popen):

@@ -1,6 +1,6 @@
-"""The main window as the desktop sees it: maximized on a first run, at its built size when a
-window-state file exists, its dark background and a quiet error stream in the users' own locale,
-and a clear failure when there is no display."""
+"""The main window as the desktop sees it: maximized on a first run, at its built size and
+centred when a window-state file exists, its dark background and a quiet error stream in the
+users' own locale, and a clear failure when there is no display."""
 
 import subprocess
 
@@ -34,6 +34,8 @@ class MainWindowTest(DesktopTestCase):
                 wait_for_value(lambda: _size(self.desktop.geometry(wid)), BUILT_SIZE, 10,
                                "the window's built size")
                 self.assertFalse(MAXIMIZED & self.desktop.window_state(wid))
+                client = self.desktop.geometry(wid)
+                self.assertTrue(client.centred_on(*SCREEN_SIZE), client)
 
     def test_users_locale_keeps_the_background_and_the_error_stream_quiet(self):
         locales = self.desktop.root / "locales"

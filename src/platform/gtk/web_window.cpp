@@ -8,6 +8,7 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu.hpp"
 #include "platform/gtk/pixbuf.hpp"
+#include "platform/placement.hpp"
 
 namespace zolva::platform::gtk {
 
@@ -157,7 +158,8 @@ void WebWindow::build(WebKitWebContext* context) {
   gtk_window_set_title(GTK_WINDOW(window_), options_.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<gint>(options_.inner_size.width),
                               static_cast<gint>(options_.inner_size.height));
-  if (options_.centred) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  // Not yet on any monitor: centred on the primary one, wherever the pointer is.
+  if (options_.centred) (void)centre();
   paint_background(window_, options_.background);
   if (options_.icon) {
     auto icon = pixbuf_from(*options_.icon);
@@ -366,12 +368,12 @@ Result<void> WebWindow::centre() {
   gdk_monitor_get_workarea(monitor, &area);
   gint width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
-  if (requested_size_) {
-    width = static_cast<gint>(requested_size_->width);
-    height = static_cast<gint>(requested_size_->height);
-  }
-  gtk_window_move(GTK_WINDOW(window_), area.x + (area.width - width) / 2,
-                  area.y + (area.height - height) / 2);
+  const Size size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+  const Position at = centred_in(
+      {{area.x, area.y},
+       {static_cast<std::uint32_t>(area.width), static_cast<std::uint32_t>(area.height)}},
+      requested_size_.value_or(size));
+  gtk_window_move(GTK_WINDOW(window_), at.x, at.y);
   return {};
 }
 
