@@ -248,11 +248,15 @@ class Desktop:
 
     # -- acting on single windows -------------------------------------------------------------
 
-    def click(self, wid, x, y):
-        """A real left click at (x, y) of the window's client area, through the X server's test
-        extension: to the page it is a user's gesture, which window.open() needs."""
+    def click(self, wid, x, y, button=1, keys=()):
+        """A real click at (x, y) of the window's client area, through the X server's test
+        extension: to the page it is a user's gesture. button 1 is the left one, 2 the middle one;
+        keys (e.g. ("ctrl",)) are held down during the click."""
+        held = [arg for key in keys for arg in ("keydown", key)]
+        released = [arg for key in reversed(keys) for arg in ("keyup", key)]
         self._run(["xdotool", "windowactivate", "--sync", str(wid),
-                   "mousemove", "--sync", "--window", str(wid), str(x), str(y), "click", "1"])
+                   "mousemove", "--sync", "--window", str(wid), str(x), str(y),
+                   *held, "click", str(button), *released])
 
     def minimize(self, wid):
         self._run(["xdotool", "windowminimize", "--sync", str(wid)])

@@ -16,6 +16,7 @@ POPUP_SIZE = (1100, 880)
 WEB_ADDRESS = "https://example.org/termin?id=7#pjesa-2"
 MAIL_ADDRESS = "mailto:info@example.org?subject=Termin"
 NEW_WINDOW_WEB_ADDRESS = "https://example.org/dritare?x=1#fund"
+SCRIPTED_WEB_ADDRESS = "https://example.org/raport?nr=12"
 # The frame may count or not when the window is centred; the title bar is less than this.
 CENTRE_TOLERANCE = 20
 
@@ -40,6 +41,24 @@ POPUP_TARGETS = [
     Target("where", "button"),
 ]
 
+# Opened by script 1.5 s after the page loaded, long after any user gesture: a pop-up for the
+# service's page, the default handler for the outside link, and an empty pop-up for each empty
+# address.
+SCRIPTED_OPENS = f"""
+setTimeout(() => {{
+  window.open("/popup?n=scripted");
+  const away = document.createElement("a");
+  away.href = {json.dumps(SCRIPTED_WEB_ADDRESS)};
+  away.target = "_blank";
+  document.body.append(away);
+  away.click();
+  window.open();
+  window.open("");
+  report({{event: "opened"}});
+}}, 1500);
+"""
+SCRIPTED_POPUPS = 3
+
 
 class LinksAndPopupsTest(unittest.TestCase):
     @classmethod
@@ -49,6 +68,7 @@ class LinksAndPopupsTest(unittest.TestCase):
         cls.service.add_page("/links", click_page("links", LINK_TARGETS))
         cls.service.add_page("/popups", click_page("popups", POPUP_TARGETS))
         cls.service.add_page("/popup", click_page("popup"))
+        cls.service.add_page("/scripted", click_page("scripted", script=SCRIPTED_OPENS))
 
     def setUp(self):
         self.desktop.clear_program_files()
@@ -112,6 +132,18 @@ class LinksAndPopupsTest(unittest.TestCase):
         self.assertEqual(self.desktop.quit_from_tray(program), 0)
         state = json.loads((self.desktop.app_config_dir / ".window-state.json").read_text())
         self.assertEqual(sorted(state), ["doc-1", "doc-2", "doc-3", "doc-4", "main"])
+
+    def test_scripts_open_windows_without_a_user_gesture(self):
+        _, main, loaded = open_page(self.desktop, self.service, "/scripted")
+        self.service.wait_for_report(lambda report: report.get("event") == "opened"
+                                     and report["token"] == loaded["token"], WAIT)
+        popups = wait_until(lambda: len(self.desktop.find_windows()) > SCRIPTED_POPUPS
+                            and self.desktop.find_windows(), WAIT,
+                            f"{SCRIPTED_POPUPS} pop-up windows")
+        self.assertEqual(len(popups), SCRIPTED_POPUPS + 1)
+        self.service.wait_for_report(lambda report: report.get("page") == "popup"
+                                     and report["href"].endswith("n=scripted"), WAIT)
+        self.assertEqual(self.wait_handled(1), [SCRIPTED_WEB_ADDRESS])
 
     def wait_placed(self, popup, target_id):
         """Waits for the pop-up's size and place, which it takes after it is shown."""

@@ -118,6 +118,12 @@ GdkRectangle pointer_rect(GdkWindow* window) {
   return GdkRectangle{x, y, 1, 1};
 }
 
+// WebKit gives window.open() without an address an empty one; it means an empty page.
+std::string new_window_url(WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri && *uri ? uri : "about:blank";
+}
+
 struct EventFree {
   void operator()(GdkEvent* event) const { gdk_event_free(event); }
 };
@@ -185,6 +191,10 @@ void WebWindow::build(WebKitWebContext* context) {
   g_object_set_data(G_OBJECT(web_view_), kWindowKey, this);
   const GdkRGBA background = rgba(options_.background);
   webkit_web_view_set_background_color(web_view_, &background);
+  // Every request for a new window reaches the new-window policy, as on other platforms:
+  // WebKit would drop those a script makes outside a user's gesture (after an await).
+  webkit_settings_set_javascript_can_open_windows_automatically(
+      webkit_web_view_get_settings(web_view_), TRUE);
   gtk_widget_set_size_request(GTK_WIDGET(web_view_),
                               static_cast<gint>(options_.min_inner_size.width),
                               static_cast<gint>(options_.min_inner_size.height));
@@ -661,7 +671,7 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string url = uri ? uri : "";
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    if (handlers.new_window) handlers.new_window(url);
+    if (handlers.new_window) handlers.new_window(new_window_url(action));
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -677,8 +687,7 @@ GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, 
   // Scripted window.open() that bypassed the policy check: same answer, and the page gets
   // no window object.
   const auto& handlers = from(self)->options_.handlers;
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (handlers.new_window) handlers.new_window(uri ? uri : "");
+  if (handlers.new_window) handlers.new_window(new_window_url(action));
   return nullptr;
 }
 
