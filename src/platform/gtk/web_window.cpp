@@ -7,6 +7,7 @@
 
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu.hpp"
+#include "platform/gtk/navigation_route.hpp"
 #include "platform/gtk/pixbuf.hpp"
 #include "platform/placement.hpp"
 
@@ -122,6 +123,25 @@ GdkRectangle pointer_rect(GdkWindow* window) {
 std::string new_window_url(WebKitNavigationAction* action) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   return uri && *uri ? uri : "about:blank";
+}
+
+// What WebKit tells of a navigation, and what the window knows of its own document.
+NavigationFacts facts_of(WebKitNavigationAction* action, std::string_view url,
+                         std::string_view main_document, bool main_frame_loading) {
+  SoupMessageHeaders* headers =
+      webkit_uri_request_get_http_headers(webkit_navigation_action_get_request(action));
+  const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+  const guint modifiers = webkit_navigation_action_get_modifiers(action);
+  return NavigationFacts{.url = url,
+                         .link_click = webkit_navigation_action_get_navigation_type(action) ==
+                                       WEBKIT_NAVIGATION_TYPE_LINK_CLICKED,
+                         .mouse_button = webkit_navigation_action_get_mouse_button(action),
+                         .ctrl_or_shift = (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0,
+                         .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE,
+                         .redirect = webkit_navigation_action_is_redirect(action) != FALSE,
+                         .referrer = referrer ? referrer : "",
+                         .main_document = main_document,
+                         .main_frame_loading = main_frame_loading};
 }
 
 struct EventFree {
@@ -258,6 +278,8 @@ void WebWindow::connect_web_view_signals() {
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
   g_signal_connect(web_view_, "create", G_CALLBACK(&WebWindow::on_create), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
+  g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_main_frame_load), this);
+  g_signal_connect(web_view_, "load-failed", G_CALLBACK(&WebWindow::on_load_failed), this);
   // WebKit's own handlers answer the drag and stop these two signals: ours run first and
   // leave the answer to them.
   g_signal_connect(web_view_, "drag-motion", G_CALLBACK(&WebWindow::on_drag_motion), this);
@@ -660,27 +682,75 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load, gpointer s
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self) {
-  const auto& handlers = from(self)->options_.handlers;
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    return FALSE;
+  WebWindow& window = *from(self);
+  const auto& handlers = window.options_.handlers;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    return window.judge_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
   }
-  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(navigation);
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const std::string url = uri ? uri : "";
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     if (handlers.new_window) handlers.new_window(new_window_url(action));
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (handlers.navigation && handlers.navigation(url) == NavigationDecision::cancel) {
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string url = uri ? uri : "";
+  switch (
+      navigation_route(facts_of(action, url, window.main_document_, window.main_frame_loading_))) {
+    case NavigationRoute::new_window:
+      if (handlers.new_window) handlers.new_window(url);
+      webkit_policy_decision_ignore(decision);
+      break;
+    case NavigationRoute::judge_at_response:
+      webkit_policy_decision_use(decision);
+      break;
+    case NavigationRoute::judge_now:
+      if (handlers.navigation && handlers.navigation(url) == NavigationDecision::cancel) {
+        webkit_policy_decision_ignore(decision);
+      } else {
+        webkit_policy_decision_use(decision);
+      }
+      break;
   }
-  webkit_policy_decision_use(decision);
   return TRUE;
+}
+
+// Frames' documents load as they come; the window's own passes the navigation policy.
+gboolean WebWindow::judge_response(WebKitResponsePolicyDecision* response) {
+  const auto& navigation = options_.handlers.navigation;
+  if (!navigation || !webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+    return FALSE;
+  }
+  const char* uri =
+      webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+  // Allowed, WebKit shows the document or downloads it as it would anyway.
+  if (navigation(uri ? uri : "") == NavigationDecision::allow) return FALSE;
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(response));
+  return TRUE;
+}
+
+// A load of the window's own that failed before its response could be judged (a site out of
+// reach, a certificate refused) passes the navigation policy all the same: an outside address
+// goes to the default handler, and the page stays, with no error page in its place.
+gboolean WebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent load, gchar* failing_uri,
+                                   GError* error, gpointer self) {
+  const auto& navigation = from(self)->options_.handlers.navigation;
+  // Loads stopped on purpose (by the policy, by a new navigation) were judged already.
+  if (!navigation || load == WEBKIT_LOAD_COMMITTED || error->domain == WEBKIT_POLICY_ERROR ||
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+    return FALSE;
+  }
+  return navigation(failing_uri ? failing_uri : "") == NavigationDecision::cancel;
+}
+
+void WebWindow::on_main_frame_load(WebKitWebView* web_view, WebKitLoadEvent load, gpointer self) {
+  WebWindow& window = *from(self);
+  window.main_frame_loading_ = load == WEBKIT_LOAD_STARTED || load == WEBKIT_LOAD_REDIRECTED;
+  if (load == WEBKIT_LOAD_COMMITTED) {
+    const char* uri = webkit_web_view_get_uri(web_view);
+    window.main_document_ = uri ? uri : "";
+  }
 }
 
 GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
