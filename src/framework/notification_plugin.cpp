@@ -62,15 +62,16 @@ void NotificationPlugin::notify(App& app, const Invoke& invoke) {
   const nlohmann::json options = given ? *given : nlohmann::json::object();
   const auto* silent_member = member(options, "silent");
   const bool silent = silent_member && *silent_member == true;
-  auto id = app.platform().show_notification({app.config().record.identifier,
-                                              text_member(options, "title"),
-                                              text_member(options, "body"), silent});
-  if (id) {
-    std::lock_guard lock(mutex_);
-    // Desktops show a handful at once; a page that sends thousands must not grow this.
-    if (shown_.size() >= kRemembered) shown_.erase(shown_.begin());
-    shown_[*id] = options;
-  }
+  app.platform().show_notification({app.config().record.identifier, text_member(options, "title"),
+                                    text_member(options, "body"), silent},
+                                   [this, options](base::Result<std::uint32_t> id) {
+                                     if (!id) return;
+                                     std::lock_guard lock(mutex_);
+                                     // Desktops show a handful at once; a page that sends thousands
+                                     // must not grow this.
+                                     if (shown_.size() >= kRemembered) shown_.erase(shown_.begin());
+                                     shown_[*id] = options;
+                                   });
   invoke.resolve(nullptr);
 }
 

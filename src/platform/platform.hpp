@@ -55,6 +55,9 @@ class InstanceClaim {
 
 enum class HandoverOutcome { no_endpoint, delivered, no_answer };
 
+// Gets the id of a notification shown, or why it could not be shown.
+using NotificationShown = std::function<void(Result<std::uint32_t> id)>;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -94,8 +97,10 @@ class Platform {
   virtual Result<std::unique_ptr<TrayItem>> create_tray_item(TrayOptions options) = 0;
 
   // --- desktop notifications ------------------------------------------------------------
-  // Shows a notification sent by `notification.app_identifier`; answers its id.
-  virtual Result<std::uint32_t> show_notification(const Notification& notification) = 0;
+  // Shows a notification sent by `notification.app_identifier` without waiting for the
+  // desktop: a hung notification server must not freeze the windows. `shown` (may be empty)
+  // is called once, on the main thread, possibly before this returns.
+  virtual void show_notification(const Notification& notification, NotificationShown shown) = 0;
   // `activated` receives the id of a notification the user clicked.
   virtual void set_notification_handler(std::function<void(std::uint32_t id)> activated) = 0;
 

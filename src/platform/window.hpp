@@ -146,7 +146,7 @@ struct WindowOptions {
   Size inner_size;      // logical pixels
   Size min_inner_size;  // logical pixels
   bool visible = false;
-  bool centred = true;
+  bool centred = true;  // on the primary monitor's work area, wherever the pointer is
   Colour background;
   std::optional<Image> icon;
   std::filesystem::path profile_folder;  // browser data shared by every web view using it
@@ -189,6 +189,7 @@ class Window {
   virtual Result<void> set_decorations(bool on) = 0;
   virtual Result<void> set_inner_size(Size physical) = 0;
   virtual Result<void> set_outer_position(Position physical) = 0;
+  // On the work area of the monitor the window is on.
   virtual Result<void> centre() = 0;
   // Draws `overlay` over the window icon's lower-right corner; none removes it.
   virtual Result<void> set_overlay(const std::optional<Image>& overlay) = 0;

@@ -35,8 +35,9 @@ void give_notice_once(framework::App& app) {
   const auto marker = *folder / kMarkerName;
   if (marker_exists(marker)) return;
   write_marker(marker);
-  (void)app.platform().show_notification(
-      {identifier, std::string(kNoticeTitle), std::string(kNoticeBody), true});
+  // Nothing waits for the desktop to show it.
+  app.platform().show_notification(
+      {identifier, std::string(kNoticeTitle), std::string(kNoticeBody), true}, {});
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ document.addEventListener("click", (event) => {{
   const target = event.target.closest(".target");
   if (target) report({{event: "click", id: target.id}});
 }}, true);
+{script}
 </script>
 </body>
 </html>
@@ -58,8 +59,9 @@ class Target:
     attributes: dict = field(default_factory=dict)  # e.g. {"href": ..., "onclick": ...}
 
 
-def click_page(name, targets=()):
-    """The HTML of a page named `name` with `targets` one under another, in order."""
+def click_page(name, targets=(), script=""):
+    """The HTML of a page named `name` with `targets` one under another, in order; `script` runs
+    after the page's own (it may call report())."""
     elements = []
     for index, target in enumerate(targets):
         attributes = "".join(f' {key}="{html.escape(value)}"'
@@ -68,13 +70,15 @@ def click_page(name, targets=()):
                         f'style="top: {index * TARGET_PITCH}px"{attributes}>'
                         f"{html.escape(target.id)}</{target.tag}>")
     return _PAGE.format(name=html.escape(name), name_json=json.dumps(name),
-                        targets="\n".join(elements), width=TARGET_WIDTH, height=TARGET_HEIGHT)
+                        targets="\n".join(elements), width=TARGET_WIDTH, height=TARGET_HEIGHT,
+                        script=script)
 
 
-def click_target(desktop, wid, targets, target_id):
-    """Clicks the middle of the target in the window `wid`."""
+def click_target(desktop, wid, targets, target_id, button=1, keys=()):
+    """Clicks the middle of the target in the window `wid` (see Desktop.click for button and
+    keys)."""
     index = [target.id for target in targets].index(target_id)
-    desktop.click(wid, TARGET_WIDTH // 2, index * TARGET_PITCH + TARGET_HEIGHT // 2)
+    desktop.click(wid, TARGET_WIDTH // 2, index * TARGET_PITCH + TARGET_HEIGHT // 2, button, keys)
 
 
 def open_page(desktop, service, path):

@@ -37,6 +37,8 @@ START_TIMEOUT = 20
 QUIT_LABEL = "Dil nga Zolva"
 HERE = Path(__file__).resolve().parent
 _XWININFO_FIELDS = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+# The frame may count or not when a window is centred; the title bar is less than this.
+CENTRE_TOLERANCE = 20
 
 # Variables of the caller's session that must not leak into the private one.
 _SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
@@ -80,6 +82,12 @@ class Geometry:
     @property
     def size(self):
         return self.width, self.height
+
+    def centred_on(self, width, height):
+        """Whether this area sits in the middle of a screen of width x height."""
+        return all(abs(start + length / 2 - screen_length / 2) <= CENTRE_TOLERANCE
+                   for start, length, screen_length in ((self.x, self.width, width),
+                                                        (self.y, self.height, height)))
 
 
 class Program(subprocess.Popen):
@@ -237,13 +245,23 @@ class Desktop:
     def screenshot(self, path):
         self._run(["import", "-window", "root", str(path)])
 
+    def pixel(self, x, y):
+        """The colour on screen at (x, y) as "#RRGGBB"."""
+        output = self._run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "txt:-"]).stdout
+        red, green, blue = re.search(r"srgb\((\d+),(\d+),(\d+)\)", output).groups()
+        return f"#{int(red):02X}{int(green):02X}{int(blue):02X}"
+
     # -- acting on single windows -------------------------------------------------------------
 
-    def click(self, wid, x, y):
-        """A real left click at (x, y) of the window's client area, through the X server's test
-        extension: to the page it is a user's gesture, which window.open() needs."""
+    def click(self, wid, x, y, button=1, keys=()):
+        """A real click at (x, y) of the window's client area, through the X server's test
+        extension: to the page it is a user's gesture. button 1 is the left one, 2 the middle one;
+        keys (e.g. ("ctrl",)) are held down during the click."""
+        held = [arg for key in keys for arg in ("keydown", key)]
+        released = [arg for key in reversed(keys) for arg in ("keyup", key)]
         self._run(["xdotool", "windowactivate", "--sync", str(wid),
-                   "mousemove", "--sync", "--window", str(wid), str(x), str(y), "click", "1"])
+                   "mousemove", "--sync", "--window", str(wid), str(x), str(y),
+                   *held, "click", str(button), *released])
 
     def minimize(self, wid):
         self._run(["xdotool", "windowminimize", "--sync", str(wid)])

@@ -1,7 +1,8 @@
 """A fake of the clinic service, served from threads of the test process.
 
 HTTPS on 127.0.0.1:443 (the test build's service host is "localhost") and plain HTTP on
-127.0.0.1:8077. It answers the ping as the test sets it, serves the login page /kycu, which
+127.0.0.1:8077; on request also HTTPS on the outside address 127.0.0.2, which the program treats
+as any other site (for frames and links to elsewhere that must load). It answers the ping as the test sets it, serves the login page /kycu, which
 reports what it sees back to POST /report, and any page a test adds. Every response allows any
 origin, since the start page asks from the program's own origin. Requests and reports are
 logged; the wait_for_* methods block until a matching one arrives.
@@ -24,6 +25,7 @@ from tls import require_root
 from waiting import WaitTimeout
 
 HOST = "127.0.0.1"
+OUTSIDE_HOST = "127.0.0.2"
 HTTPS_PORT = 443
 HTTP_PORT = 8077
 PRIVILEGED_PORTS_END = 1024
@@ -92,12 +94,16 @@ class Request:
 
 
 class FakeService:
-    def __init__(self, certificates=None, https_port=HTTPS_PORT, http_port=HTTP_PORT):
-        """certificates (from tls.make_certificates) enable HTTPS; http_port=None disables HTTP."""
+    def __init__(self, certificates=None, https_port=HTTPS_PORT, http_port=HTTP_PORT,
+                 outside_https_port=None):
+        """certificates (from tls.make_certificates) enable HTTPS; http_port=None disables HTTP;
+        outside_https_port serves the same pages over HTTPS on OUTSIDE_HOST as well."""
         self.ping = Ping.GOOD
         self.kycu_script = ""  # JavaScript run by /kycu after its first report
-        self._listeners = [("https", https_port)] if certificates else []
-        self._listeners += [("http", http_port)] if http_port else []
+        self._listeners = [("https", HOST, https_port)] if certificates else []
+        self._listeners += [("http", HOST, http_port)] if http_port else []
+        if certificates and outside_https_port:
+            self._listeners.append(("https", OUTSIDE_HOST, outside_https_port))
         self._certificates = certificates
         self._pages = {}
         self._requests = []
@@ -107,11 +113,11 @@ class FakeService:
         self._servers = []
 
     def __enter__(self):
-        if any(port < PRIVILEGED_PORTS_END for _, port in self._listeners):
+        if any(port < PRIVILEGED_PORTS_END for _, _, port in self._listeners):
             require_root("serve the fake service on a port below 1024")
         try:
-            for scheme, port in self._listeners:
-                self._servers.append(self._start_server(scheme, port))
+            for scheme, host, port in self._listeners:
+                self._servers.append(self._start_server(scheme, host, port))
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -127,7 +133,11 @@ class FakeService:
         return False
 
     def http_url(self, host=HOST):
-        return f"http://{host}:{dict(self._listeners)['http']}"
+        return f"http://{host}:{self._port('http', HOST)}"
+
+    def outside_url(self):
+        """The address of the outside HTTPS listener, e.g. "https://127.0.0.2:8443"."""
+        return f"https://{OUTSIDE_HOST}:{self._port('https', OUTSIDE_HOST)}"
 
     def add_page(self, path, body, content_type="text/html; charset=utf-8", status=200,
                  headers=None):
@@ -166,8 +176,12 @@ class FakeService:
                 raise WaitTimeout(f"timed out after {timeout:g} s waiting for {what}; log: {log}")
         return found[0]
 
-    def _start_server(self, scheme, port):
-        server = _Server((HOST, port), _Handler)
+    def _port(self, scheme, host):
+        return next(port for listener_scheme, listener_host, port in self._listeners
+                    if (listener_scheme, listener_host) == (scheme, host))
+
+    def _start_server(self, scheme, host, port):
+        server = _Server((host, port), _Handler)
         server.service = self
         server.scheme = scheme
         if scheme == "https":

@@ -1,5 +1,6 @@
-"""Throw-away TLS for the fake service: a test CA, a server certificate for localhost and
-127.0.0.1, and a way to make the system (and so the web view) trust that CA for a while."""
+"""Throw-away TLS for the fake service: a test CA, a server certificate for localhost, 127.0.0.1
+and the outside address 127.0.0.2, and a way to make the system (and so the web view) trust that
+CA for a while."""
 
 import fcntl
 import os
@@ -18,7 +19,7 @@ VALID_DAYS = "2"
 SERVER_EXTENSIONS = """basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, keyEncipherment
 extendedKeyUsage = serverAuth
-subjectAltName = DNS:localhost, IP:127.0.0.1
+subjectAltName = DNS:localhost, IP:127.0.0.1, IP:127.0.0.2
 """
 
 

@@ -234,9 +234,10 @@ class FakePlatform final : public platform::Platform {
     auto item = std::make_unique<FakeTrayItem>(std::move(options), trays);
     return std::unique_ptr<platform::TrayItem>(std::move(item));
   }
-  Result<std::uint32_t> show_notification(const platform::Notification& notification) override {
+  void show_notification(const platform::Notification& notification,
+                         platform::NotificationShown shown) override {
     notifications.push_back(notification);
-    return static_cast<std::uint32_t>(notifications.size());
+    if (shown) shown(static_cast<std::uint32_t>(notifications.size()));
   }
   void set_notification_handler(std::function<void(std::uint32_t)> handler) override {
     notification_clicked = std::move(handler);

@@ -36,8 +36,8 @@ constexpr char kServerXml[] = R"xml(<node>
   </interface>
 </node>)xml";
 
-// A notification server that records each Notify. It runs on a thread of its own, since
-// the notifier waits for its answer on the main thread.
+// A notification server that records each Notify and answers it at once or, while held,
+// when released. It runs on a thread of its own, as a separate program would.
 class FakeNotificationServer {
  public:
   FakeNotificationServer()
@@ -59,6 +59,26 @@ class FakeNotificationServer {
   std::vector<std::string> notified() const {
     const std::lock_guard lock(mutex_);
     return notified_;
+  }
+
+  // From now on Notify calls wait for `release_answers`, as with a server that hangs.
+  void hold_answers() {
+    const std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+
+  void release_answers() {
+    g_main_context_invoke(
+        context_,
+        [](gpointer self) {
+          auto& server = *static_cast<FakeNotificationServer*>(self);
+          const std::lock_guard lock(server.mutex_);
+          server.holding_ = false;
+          for (GDBusMethodInvocation* invocation : server.held_) server.answer(invocation);
+          server.held_.clear();
+          return G_SOURCE_REMOVE;
+        },
+        this);
   }
 
   // What the server sends when the user clicks a notification or one of its buttons.
@@ -92,8 +112,16 @@ class FakeNotificationServer {
     const GCharPtr printed(g_variant_print(parameters, TRUE));
     const std::lock_guard lock(mutex_);
     notified_.emplace_back(printed.get());
-    g_dbus_method_invocation_return_value(
-        invocation, g_variant_new("(u)", static_cast<guint32>(notified_.size())));
+    if (holding_) {
+      held_.push_back(invocation);
+    } else {
+      answer(invocation);
+    }
+  }
+
+  // Answers with the next id; called with the mutex held.
+  void answer(GDBusMethodInvocation* invocation) {
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", ++answered_));
   }
 
   void emit(const char* signal, GVariant* parameters) {
@@ -106,6 +134,9 @@ class FakeNotificationServer {
   GObjectPtr<GDBusConnection> connection_;
   mutable std::mutex mutex_;
   std::vector<std::string> notified_;
+  bool holding_ = false;
+  std::vector<GDBusMethodInvocation*> held_;
+  guint32 answered_ = 0;
   std::thread thread_;
 };
 
@@ -118,6 +149,20 @@ class NotifierTest : public ::testing::Test {
  protected:
   NotifierTest() : notifier_(session_bus().connect()) {
     notifier_.set_handler([this](std::uint32_t id) { clicked_.push_back(id); });
+  }
+
+  // Shows `notification`; the answer is filled in when the server has given it.
+  std::shared_ptr<std::optional<Result<std::uint32_t>>> show(const Notification& notification) {
+    auto answer = std::make_shared<std::optional<Result<std::uint32_t>>>();
+    notifier_.show(notification, [answer](Result<std::uint32_t> id) { *answer = std::move(id); });
+    return answer;
+  }
+
+  // Shows `notification` and waits for the server's answer.
+  Result<std::uint32_t> shown(const Notification& notification) {
+    const auto answer = show(notification);
+    EXPECT_TRUE(run_until([&] { return answer->has_value(); })) << "no answer";
+    return answer->value_or(base::fail("no answer"));
   }
 
   Notifier notifier_;
@@ -135,7 +180,7 @@ TEST_F(NotifierTest, NotifyCarriesTheTextsTheSenderAndTheSound) {
       {false, "{'desktop-entry': <'com.zolvamo.desktop'>}"},
   };
   for (const Case& c : cases) {
-    const auto id = notifier_.show(notice(c.silent));
+    const auto id = shown(notice(c.silent));
     ASSERT_TRUE(id) << id.error().text;
     ASSERT_EQ(server.notified().size(), *id);
     EXPECT_EQ(server.notified().back(),
@@ -147,8 +192,8 @@ TEST_F(NotifierTest, NotifyCarriesTheTextsTheSenderAndTheSound) {
 
 TEST_F(NotifierTest, OnlyAClickOnANotificationOfOursReachesTheHandler) {
   FakeNotificationServer server;
-  const auto first = notifier_.show(notice(true));
-  const auto second = notifier_.show(notice(true));
+  const auto first = shown(notice(true));
+  const auto second = shown(notice(true));
   ASSERT_TRUE(first && second);
 
   server.click(*first, "other");
@@ -162,11 +207,49 @@ TEST_F(NotifierTest, OnlyAClickOnANotificationOfOursReachesTheHandler) {
   EXPECT_EQ(clicked_, std::vector<std::uint32_t>{*second});
 }
 
+// A server that hangs must not hold up the program: the answer comes whenever it comes,
+// and a click on that notification still counts.
+TEST_F(NotifierTest, ShowingDoesNotWaitForTheServer) {
+  FakeNotificationServer server;
+  server.hold_answers();
+  const auto answer = show(notice(true));
+  ASSERT_TRUE(run_until([&] { return server.notified().size() == 1; }));
+  run_for(50ms);
+  EXPECT_FALSE(answer->has_value());
+
+  server.release_answers();
+  ASSERT_TRUE(run_until([&] { return answer->has_value(); }));
+  ASSERT_TRUE(**answer) << (*answer)->error().text;
+  server.click(***answer, "default");
+  ASSERT_TRUE(run_until([&] { return !clicked_.empty(); }));
+  EXPECT_EQ(clicked_, std::vector<std::uint32_t>{***answer});
+}
+
 TEST_F(NotifierTest, WithoutAServerShowingFails) {
-  const auto id = notifier_.show(notice(true));
+  const auto id = shown(notice(true));
   ASSERT_FALSE(id);
   EXPECT_TRUE(id.error().text.starts_with("the notification could not be shown: "))
       << id.error().text;
+}
+
+// An answer that comes after the notifier is gone reaches nobody.
+TEST_F(NotifierTest, AnAnswerAfterTheNotifierIsGoneIsDropped) {
+  FakeNotificationServer server;
+  const auto connection = session_bus().connect();
+  server.hold_answers();
+  bool called = false;
+  {
+    Notifier gone(connection);
+    gone.show(notice(true), [&](Result<std::uint32_t>) { called = true; });
+    ASSERT_TRUE(run_until([&] { return server.notified().size() == 1; }));
+  }
+  server.release_answers();
+  // Answers on one connection arrive in order: once this one is in, so is the first.
+  Notifier later(connection);
+  bool later_answered = false;
+  later.show(notice(true), [&](Result<std::uint32_t>) { later_answered = true; });
+  ASSERT_TRUE(run_until([&] { return later_answered; }));
+  EXPECT_FALSE(called);
 }
 
 }  // namespace

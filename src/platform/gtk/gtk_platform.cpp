@@ -65,6 +65,15 @@ std::optional<std::filesystem::path> program_folder() {
   return program.parent_path();
 }
 
+// WebKit keeps cookies in memory only unless it is given a store: the service's login must
+// outlive the program. Third-party cookies are refused, as browsers do by default.
+void keep_cookies(WebKitWebsiteDataManager* data_manager, const std::filesystem::path& store) {
+  WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data_manager);
+  webkit_cookie_manager_set_persistent_storage(cookies, store.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+}
+
 Rect physical(const GdkRectangle& logical, int scale) {
   return Rect{{logical.x * scale, logical.y * scale},
               {static_cast<std::uint32_t>(logical.width * scale),
@@ -172,10 +181,13 @@ class GtkPlatform final : public Platform {
     return create_status_notifier_item(std::move(options));
   }
 
-  Result<std::uint32_t> show_notification(const Notification& notification) override {
+  void show_notification(const Notification& notification, NotificationShown shown) override {
     auto found = notifier();
-    if (!found) return std::unexpected(found.error());
-    return (*found)->show(notification);
+    if (!found) {
+      if (shown) shown(std::unexpected(found.error()));
+      return;
+    }
+    (*found)->show(notification, std::move(shown));
   }
 
   void set_notification_handler(std::function<void(std::uint32_t id)> activated) override {
@@ -251,6 +263,7 @@ class GtkPlatform final : public Platform {
     const std::string cache = (folder / "cache").string();
     GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    keep_cookies(data_manager.get(), folder / "cookies.sqlite");
     GObjectPtr<WebKitWebContext> context(
         webkit_web_context_new_with_website_data_manager(data_manager.get()));
     register_schemes(context.get());

@@ -12,9 +12,8 @@ constexpr char kServerPath[] = "/org/freedesktop/Notifications";
 constexpr char kServerInterface[] = "org.freedesktop.Notifications";
 // The name the desktop shows above our notifications.
 constexpr char kAppName[] = "Zolva";
-// Long enough for a running server, short enough that the window never seems to hang.
-constexpr int kNotifyTimeoutMs = 2000;
 constexpr gint32 kServerDefaultExpiry = -1;
+constexpr int kBusDefaultTimeout = -1;
 
 SignalSubscription subscribe(const GObjectPtr<GDBusConnection>& connection, const char* signal,
                              GDBusSignalCallback callback, gpointer self) {
@@ -45,17 +44,34 @@ Notifier::Notifier(GObjectPtr<GDBusConnection> connection)
       action_invoked_(subscribe(connection_, "ActionInvoked", &on_action_invoked, this)),
       closed_(subscribe(connection_, "NotificationClosed", &on_closed, this)) {}
 
-Result<std::uint32_t> Notifier::show(const Notification& notification) {
+struct Notifier::Pending {
+  std::weak_ptr<Ids> shown;
+  NotificationShown done;
+};
+
+void Notifier::show(const Notification& notification, NotificationShown shown) {
+  g_dbus_connection_call(connection_.get(), kServerName, kServerPath, kServerInterface, "Notify",
+                         notify_parameters(notification), G_VARIANT_TYPE("(u)"),
+                         G_DBUS_CALL_FLAGS_NONE, kBusDefaultTimeout, nullptr, &on_notified,
+                         new Pending{shown_, std::move(shown)});
+}
+
+void Notifier::on_notified(GObject* connection, GAsyncResult* result, gpointer pending) {
+  const std::unique_ptr<Pending> call(static_cast<Pending*>(pending));
   GlibError error;
   VariantPtr reply(
-      g_dbus_connection_call_sync(connection_.get(), kServerName, kServerPath, kServerInterface,
-                                  "Notify", notify_parameters(notification), G_VARIANT_TYPE("(u)"),
-                                  G_DBUS_CALL_FLAGS_NONE, kNotifyTimeoutMs, nullptr, error.out()));
-  if (!reply) return base::fail("the notification could not be shown: " + error.message());
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, error.out()));
+  const auto shown = call->shown.lock();
+  if (!shown) return;
+  if (!reply) {
+    if (call->done)
+      call->done(base::fail("the notification could not be shown: " + error.message()));
+    return;
+  }
   guint32 id = 0;
   g_variant_get(reply.get(), "(u)", &id);
-  shown_.insert(id);
-  return id;
+  shown->insert(id);
+  if (call->done) call->done(id);
 }
 
 void Notifier::on_action_invoked(GDBusConnection*, const char*, const char*, const char*,
@@ -65,7 +81,7 @@ void Notifier::on_action_invoked(GDBusConnection*, const char*, const char*, con
   guint32 id = 0;
   const char* action = nullptr;
   g_variant_get(parameters, "(u&s)", &id, &action);
-  if (std::strcmp(action, "default") != 0 || !notifier.shown_.contains(id)) return;
+  if (std::strcmp(action, "default") != 0 || !notifier.shown_->contains(id)) return;
   // The handler runs from a copy, so it may replace itself.
   const Activated activated = notifier.activated_;
   if (activated) activated(id);
@@ -76,7 +92,7 @@ void Notifier::on_closed(GDBusConnection*, const char*, const char*, const char*
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) return;
   guint32 id = 0;
   g_variant_get(parameters, "(uu)", &id, nullptr);
-  static_cast<Notifier*>(self)->shown_.erase(id);
+  static_cast<Notifier*>(self)->shown_->erase(id);
 }
 
 }  // namespace zolva::platform::gtk

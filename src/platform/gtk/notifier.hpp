@@ -21,14 +21,19 @@ class Notifier {
   // Listens on `connection` for clicks on the notifications it shows.
   explicit Notifier(GObjectPtr<GDBusConnection> connection);
 
-  // Answers the server's id for the notification. Waits for the server only briefly, so
-  // a missing or stuck server is a failure rather than a frozen program.
-  Result<std::uint32_t> show(const Notification& notification);
+  // Asks the server to show `notification` and returns at once; `shown` (may be empty) gets
+  // the server's id or the failure when the server answers. Not called once this notifier
+  // is gone.
+  void show(const Notification& notification, NotificationShown shown);
 
   // `activated` gets the id of a notification of ours that the user clicked.
   void set_handler(Activated activated) { activated_ = std::move(activated); }
 
  private:
+  using Ids = std::set<std::uint32_t>;
+  struct Pending;
+
+  static void on_notified(GObject* connection, GAsyncResult* result, gpointer pending);
   static void on_action_invoked(GDBusConnection*, const char* sender, const char* path,
                                 const char* interface, const char* signal, GVariant* parameters,
                                 gpointer self);
@@ -38,8 +43,9 @@ class Notifier {
 
   GObjectPtr<GDBusConnection> connection_;
   Activated activated_;
-  // The server tells every client about every click; only ours are passed on.
-  std::set<std::uint32_t> shown_;
+  // The server tells every client about every click; only ours are passed on. Shared with
+  // the calls still waiting for their answer.
+  std::shared_ptr<Ids> shown_ = std::make_shared<Ids>();
   SignalSubscription action_invoked_;
   SignalSubscription closed_;
 };

@@ -1,12 +1,15 @@
 #include "platform/gtk/web_window.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <utility>
 
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu.hpp"
+#include "platform/gtk/navigation_route.hpp"
 #include "platform/gtk/pixbuf.hpp"
+#include "platform/placement.hpp"
 
 namespace zolva::platform::gtk {
 
@@ -54,10 +57,14 @@ std::vector<std::filesystem::path> local_paths(GtkSelectionData* data) {
   return paths;
 }
 
+// GTK has applied the user's locale by now, and printf's decimal separator with it (a comma in
+// Albanian); CSS takes a point.
 std::string css_colour(const Colour& c) {
-  char text[64];
-  std::snprintf(text, sizeof text, "rgba(%u,%u,%u,%.3f)", c.red, c.green, c.blue, c.alpha / 255.0);
-  return text;
+  char alpha[16];
+  const auto written =
+      std::to_chars(alpha, alpha + sizeof alpha, c.alpha / 255.0, std::chars_format::fixed, 3);
+  return "rgba(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+         std::to_string(c.blue) + "," + std::string(alpha, written.ptr) + ")";
 }
 
 void paint_background(GtkWidget* window, const Colour& colour) {
@@ -112,6 +119,31 @@ GdkRectangle pointer_rect(GdkWindow* window) {
   return GdkRectangle{x, y, 1, 1};
 }
 
+// WebKit gives window.open() without an address an empty one; it means an empty page.
+std::string new_window_url(WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri && *uri ? uri : "about:blank";
+}
+
+// What WebKit tells of a navigation, and what the window knows of its own document.
+NavigationFacts facts_of(WebKitNavigationAction* action, std::string_view url,
+                         std::string_view main_document, bool main_frame_loading) {
+  SoupMessageHeaders* headers =
+      webkit_uri_request_get_http_headers(webkit_navigation_action_get_request(action));
+  const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+  const guint modifiers = webkit_navigation_action_get_modifiers(action);
+  return NavigationFacts{.url = url,
+                         .link_click = webkit_navigation_action_get_navigation_type(action) ==
+                                       WEBKIT_NAVIGATION_TYPE_LINK_CLICKED,
+                         .mouse_button = webkit_navigation_action_get_mouse_button(action),
+                         .ctrl_or_shift = (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0,
+                         .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE,
+                         .redirect = webkit_navigation_action_is_redirect(action) != FALSE,
+                         .referrer = referrer ? referrer : "",
+                         .main_document = main_document,
+                         .main_frame_loading = main_frame_loading};
+}
+
 struct EventFree {
   void operator()(GdkEvent* event) const { gdk_event_free(event); }
 };
@@ -152,7 +184,8 @@ void WebWindow::build(WebKitWebContext* context) {
   gtk_window_set_title(GTK_WINDOW(window_), options_.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<gint>(options_.inner_size.width),
                               static_cast<gint>(options_.inner_size.height));
-  if (options_.centred) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  // Not yet on any monitor: centred on the primary one, wherever the pointer is.
+  if (options_.centred) (void)centre();
   paint_background(window_, options_.background);
   if (options_.icon) {
     icons_.emplace(*options_.icon);
@@ -178,6 +211,10 @@ void WebWindow::build(WebKitWebContext* context) {
   g_object_set_data(G_OBJECT(web_view_), kWindowKey, this);
   const GdkRGBA background = rgba(options_.background);
   webkit_web_view_set_background_color(web_view_, &background);
+  // Every request for a new window reaches the new-window policy, as on other platforms:
+  // WebKit would drop those a script makes outside a user's gesture (after an await).
+  webkit_settings_set_javascript_can_open_windows_automatically(
+      webkit_web_view_get_settings(web_view_), TRUE);
   gtk_widget_set_size_request(GTK_WIDGET(web_view_),
                               static_cast<gint>(options_.min_inner_size.width),
                               static_cast<gint>(options_.min_inner_size.height));
@@ -241,6 +278,8 @@ void WebWindow::connect_web_view_signals() {
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
   g_signal_connect(web_view_, "create", G_CALLBACK(&WebWindow::on_create), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
+  g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_main_frame_load), this);
+  g_signal_connect(web_view_, "load-failed", G_CALLBACK(&WebWindow::on_load_failed), this);
   // WebKit's own handlers answer the drag and stop these two signals: ours run first and
   // leave the answer to them.
   g_signal_connect(web_view_, "drag-motion", G_CALLBACK(&WebWindow::on_drag_motion), this);
@@ -361,12 +400,12 @@ Result<void> WebWindow::centre() {
   gdk_monitor_get_workarea(monitor, &area);
   gint width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
-  if (requested_size_) {
-    width = static_cast<gint>(requested_size_->width);
-    height = static_cast<gint>(requested_size_->height);
-  }
-  gtk_window_move(GTK_WINDOW(window_), area.x + (area.width - width) / 2,
-                  area.y + (area.height - height) / 2);
+  const Size size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+  const Position at = centred_in(
+      {{area.x, area.y},
+       {static_cast<std::uint32_t>(area.width), static_cast<std::uint32_t>(area.height)}},
+      requested_size_.value_or(size));
+  gtk_window_move(GTK_WINDOW(window_), at.x, at.y);
   return {};
 }
 
@@ -644,35 +683,82 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load, gpointer s
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self) {
-  const auto& handlers = from(self)->options_.handlers;
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    return FALSE;
+  WebWindow& window = *from(self);
+  const auto& handlers = window.options_.handlers;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    return window.judge_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
   }
-  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    if (handlers.new_window) handlers.new_window(new_window_url(action));
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string url = uri ? uri : "";
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    if (handlers.new_window) handlers.new_window(url);
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
+  switch (
+      navigation_route(facts_of(action, url, window.main_document_, window.main_frame_loading_))) {
+    case NavigationRoute::new_window:
+      if (handlers.new_window) handlers.new_window(url);
+      webkit_policy_decision_ignore(decision);
+      break;
+    case NavigationRoute::judge_at_response:
+      webkit_policy_decision_use(decision);
+      break;
+    case NavigationRoute::judge_now:
+      if (handlers.navigation && handlers.navigation(url) == NavigationDecision::cancel) {
+        webkit_policy_decision_ignore(decision);
+      } else {
+        webkit_policy_decision_use(decision);
+      }
+      break;
   }
-  if (handlers.navigation && handlers.navigation(url) == NavigationDecision::cancel) {
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  webkit_policy_decision_use(decision);
   return TRUE;
+}
+
+// Frames' documents load as they come; the window's own passes the navigation policy.
+gboolean WebWindow::judge_response(WebKitResponsePolicyDecision* response) {
+  const auto& navigation = options_.handlers.navigation;
+  if (!navigation || !webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+    return FALSE;
+  }
+  const char* uri =
+      webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+  // Allowed, WebKit shows the document or downloads it as it would anyway.
+  if (navigation(uri ? uri : "") == NavigationDecision::allow) return FALSE;
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(response));
+  return TRUE;
+}
+
+// A load of the window's own that failed before its response could be judged (a site out of
+// reach, a certificate refused) passes the navigation policy all the same: an outside address
+// goes to the default handler, and the page stays, with no error page in its place.
+gboolean WebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent load, gchar* failing_uri,
+                                   GError* error, gpointer self) {
+  const auto& navigation = from(self)->options_.handlers.navigation;
+  // Loads stopped on purpose (by the policy, by a new navigation) were judged already.
+  if (!navigation || load == WEBKIT_LOAD_COMMITTED || error->domain == WEBKIT_POLICY_ERROR ||
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+    return FALSE;
+  }
+  return navigation(failing_uri ? failing_uri : "") == NavigationDecision::cancel;
+}
+
+void WebWindow::on_main_frame_load(WebKitWebView* web_view, WebKitLoadEvent load, gpointer self) {
+  WebWindow& window = *from(self);
+  window.main_frame_loading_ = load == WEBKIT_LOAD_STARTED || load == WEBKIT_LOAD_REDIRECTED;
+  if (load == WEBKIT_LOAD_COMMITTED) {
+    const char* uri = webkit_web_view_get_uri(web_view);
+    window.main_document_ = uri ? uri : "";
+  }
 }
 
 GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
   // Scripted window.open() that bypassed the policy check: same answer, and the page gets
   // no window object.
   const auto& handlers = from(self)->options_.handlers;
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (handlers.new_window) handlers.new_window(uri ? uri : "");
+  if (handlers.new_window) handlers.new_window(new_window_url(action));
   return nullptr;
 }
 

@@ -76,6 +76,7 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   Position physical_in_view(gint x, gint y) const;
   void enter_drag();
   void cancel_drag_leave();
+  gboolean judge_response(WebKitResponsePolicyDecision* response);
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
@@ -86,6 +87,9 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   static void on_scale_changed(GObject*, GParamSpec*, gpointer self);
   static void on_theme_changed(GObject*, GParamSpec*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static void on_main_frame_load(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError*,
+                                 gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
@@ -117,6 +121,9 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   std::optional<GdkWindowState> hidden_state_;
   // A size asked for but not applied yet: GTK reports the old one until the next configure.
   std::optional<Size> requested_size_;
+  // What the navigation policy needs to tell the window's own navigations from its frames'.
+  std::string main_document_;        // the address of the document shown, as committed
+  bool main_frame_loading_ = false;  // a new document is loading and has not committed
   Position last_position_{};
   Size last_size_{};
   std::optional<OverlaidIcons> icons_;  // none when the window has no icon
