@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Zolva and runs every test: unit and integration tests (also under the address and
-# undefined-behaviour sanitizers) and the end-to-end tests of the real program under Xvfb.
+# undefined-behaviour sanitizers), the end-to-end tests of the real program under Xvfb, and
+# the fuzzers over every reader of page and network input (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,3 +33,5 @@ cmake --build build-asan -j "$jobs"
 
 ctest --test-dir build-asan -L unit --output-on-failure -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+ZOLVA_FUZZ_JOBS="$jobs" scripts/fuzz.sh
