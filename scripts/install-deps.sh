@@ -9,7 +9,7 @@ build=(g++ cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbr
 headless=(xvfb xauth openbox x11-utils xdotool imagemagick dbus-daemon)
 testing=(wmctrl dbus libglib2.0-bin python3 python3-gi gir1.2-glib-2.0 minisign openssl
          ca-certificates nodejs iproute2 util-linux clang-format desktop-file-utils dpkg-dev file
-         locales)
+         locales clang-19 libclang-rt-19-dev)
 
 case "${1:-}" in
   run) wanted=("${build[@]}" "${headless[@]}") ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Zolva and runs every test: the formatting check, the unit and integration tests (also
-# under the address and undefined-behaviour sanitizers) and the end-to-end tests of the real
-# program under Xvfb. The two build trees use CMake's two common generators, so both stay working.
+# under the address and undefined-behaviour sanitizers), the end-to-end tests of the real
+# program under Xvfb, and the fuzzers over every reader of page and network input
+# (scripts/fuzz.sh). The two build trees use CMake's two common generators, so both stay working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,3 +45,5 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "${test_settings[@]}" >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+ZOLVA_FUZZ_JOBS="$jobs" scripts/fuzz.sh

@@ -43,4 +43,16 @@ inline FrameHeader decode_frame_header(std::string_view bytes) {
   return {field(0), field(4)};
 }
 
+enum class FrameProgress { partial, complete, oversized };
+
+// How far `received`, the bytes read so far, is from one whole frame. A frame that announces
+// more than kMaxFrameData is oversized before its data arrives.
+inline FrameProgress frame_progress(std::string_view received) {
+  if (received.size() < kFrameHeaderSize) return FrameProgress::partial;
+  const FrameHeader header = decode_frame_header(received);
+  if (header.length > kMaxFrameData) return FrameProgress::oversized;
+  return received.size() >= kFrameHeaderSize + header.length ? FrameProgress::complete
+                                                             : FrameProgress::partial;
+}
+
 }  // namespace zolva::platform::gtk

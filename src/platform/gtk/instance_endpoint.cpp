@@ -56,16 +56,6 @@ Result<UniqueFd> listen_at(const std::filesystem::path& path) {
   return fd;
 }
 
-enum class Progress { partial, complete, oversized };
-
-Progress progress(const std::string& received) {
-  if (received.size() < kFrameHeaderSize) return Progress::partial;
-  const FrameHeader header = decode_frame_header(received);
-  if (header.length > kMaxFrameData) return Progress::oversized;
-  return received.size() >= kFrameHeaderSize + header.length ? Progress::complete
-                                                             : Progress::partial;
-}
-
 class InstanceEndpoint final : public InstanceClaim {
  public:
   InstanceEndpoint(UniqueFd lock, std::filesystem::path socket_path, UniqueFd listener,
@@ -94,7 +84,7 @@ class InstanceEndpoint final : public InstanceClaim {
 
   void accept_all();
   void read(Connection& connection);
-  void finish(Connection& connection, Progress progress);
+  void finish(Connection& connection, FrameProgress progress);
   std::unique_ptr<Connection> take(Connection& connection);
 
   static gboolean on_listener_ready(gint, GIOCondition, gpointer self);
@@ -133,8 +123,8 @@ void InstanceEndpoint::read(Connection& connection) {
     const ssize_t count = ::recv(connection.fd.get(), buffer, sizeof(buffer), 0);
     if (count > 0) {
       connection.received.append(buffer, static_cast<std::size_t>(count));
-      const Progress state = progress(connection.received);
-      if (state != Progress::partial) return finish(connection, state);
+      const FrameProgress state = frame_progress(connection.received);
+      if (state != FrameProgress::partial) return finish(connection, state);
     } else if (count < 0 && errno == EINTR) {
       continue;
     } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -148,9 +138,9 @@ void InstanceEndpoint::read(Connection& connection) {
 
 // Windows answers a hand-over once it has been handled, and so do we. The handler may
 // end this endpoint, so after it only the connection, now owned here, is touched.
-void InstanceEndpoint::finish(Connection& connection, Progress state) {
+void InstanceEndpoint::finish(Connection& connection, FrameProgress state) {
   const std::unique_ptr<Connection> owned = take(connection);
-  if (state == Progress::complete) {
+  if (state == FrameProgress::complete) {
     const FrameHeader header = decode_frame_header(owned->received);
     const HandoverReceiver on_message = on_message_;
     if (on_message)
