@@ -125,11 +125,18 @@ class PageCommandsTest(unittest.TestCase):
                 self.assertEqual(page.run(badge({"count": count})), {"fulfilled": None})
                 self.assert_tooltip(count)
 
-    def test_page_outside_the_grants_sees_the_bridge_but_every_call_is_refused(self):
+    def test_pages_outside_the_grants_see_the_bridge_but_every_call_is_refused(self):
+        # zolva.localhost reaches the loopback like every *.localhost name, but the program
+        # serves nothing there: its own pages come from its own scheme.
+        for base_url in (OTHER_URL, f"http://zolva.localhost:{OTHER_PORT}"):
+            with self.subTest(origin=base_url):
+                self.assert_every_call_refused(base_url)
+
+    def assert_every_call_refused(self, base_url):
         self.open().run(badge({"count": 2}))
         self.assert_tooltip(2)
         notices_before = len(self.desktop.notifications())
-        page = self.open(self.other, OTHER_URL)
+        page = self.open(self.other, base_url)
         self.assertEqual(page.run("return [typeof window.__SHELL__, window.isShell]"),
                          ["object", True])
         calls = {
