@@ -82,8 +82,8 @@ platform::WindowOptions start_page_window(const platform::Platform& platform,
                                .value_or(std::filesystem::temp_directory_path()) /
                            "zolva-start-page-probe";
   options.user_scripts.push_back({text_of(scripts::observe_start_page()), true});
-  options.handlers.script_message = [started](const std::string& message, const std::string&) {
-    print_state(message, started);
+  options.handlers.script_message = [started](const platform::ScriptMessage& message) {
+    print_state(message.text, started);
   };
   return options;
 }
