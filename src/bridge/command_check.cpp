@@ -13,36 +13,10 @@ namespace {
 using config::CommandGrant;
 using config::GrantTable;
 
-bool is_web_scheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https";
-}
-
-bool has_domain_host(const base::Url& url) {
-  return url.host && url.host_kind == base::HostKind::domain;
-}
-
 // Where this program serves its own pages. The text is a constant that always parses.
 const base::Url& own_origin_url() {
   static const base::Url url = base::parse_url(config::kOwnOrigin).value_or(base::Url());
   return url;
-}
-
-bool is_own_host(const base::Url& page) {
-  return is_web_scheme(page.scheme) && has_domain_host(page) && *page.host == config::OWN_HOST;
-}
-
-bool is_own_origin(const base::Url& page) {
-  const base::Url& own = own_origin_url();
-  return page.scheme == own.scheme && page.host == own.host && page.port == own.port;
-}
-
-bool is_protocol_host(const base::Url& page, std::span<const std::string> custom_protocols) {
-  constexpr std::string_view kSuffix = ".localhost";
-  if (!is_web_scheme(page.scheme) || !has_domain_host(page)) return false;
-  const std::string_view host = *page.host;
-  if (host.size() < kSuffix.size() || !host.ends_with(kSuffix)) return false;
-  const std::string_view name = host.substr(0, host.size() - kSuffix.size());
-  return std::ranges::find(custom_protocols, name) != custom_protocols.end();
 }
 
 bool origin_matches(const CommandGrant& grant, const PageClass& page) {
@@ -84,10 +58,12 @@ std::vector<CommandGrant> matching_grants(const GrantTable& table, std::string_v
 
 }  // namespace
 
-PageClass classify_page(const base::Url& page, std::span<const std::string> custom_protocols) {
-  if (is_own_host(page) || is_own_origin(page) || is_protocol_host(page, custom_protocols)) {
-    return LocalPage{};
-  }
+bool same_origin(const base::Url& one, const base::Url& other) {
+  return one.scheme == other.scheme && one.host == other.host && one.port == other.port;
+}
+
+PageClass classify_page(const base::Url& page) {
+  if (same_origin(page, own_origin_url())) return LocalPage{};
   return RemotePage{page};
 }
 
@@ -114,9 +90,9 @@ CommandName split_command_name(std::string_view name) {
 
 Decision decide(const config::PermissionAuthority& authority, std::string_view name,
                 const base::Url& page_address, std::string_view window_label,
-                std::string_view webview_label, std::span<const std::string> custom_protocols) {
+                std::string_view webview_label) {
   CommandName command = split_command_name(name);
-  const PageClass page = classify_page(page_address, custom_protocols);
+  const PageClass page = classify_page(page_address);
   struct Lookup {
     std::vector<CommandGrant> grants;
     bool checks_own_commands;

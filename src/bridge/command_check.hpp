@@ -2,7 +2,6 @@
 // The decision on one page command: may this page, in this window, call this command? Every
 // command passes it after the invoke key and before anything handles it.
 // Called on the thread that delivers the command (the main thread); safe on any thread.
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,14 +21,15 @@ struct RemotePage {
 };
 using PageClass = std::variant<LocalPage, RemotePage>;
 
-// A page is local, tried in this order, when
-//  1. its scheme is http or https and its host is the domain OWN_HOST, on any port;
-//  2. it has the scheme, host and port of the own origin ("zolva://localhost"), which is
-//     where this program serves its own pages;
-//  3. its scheme is http or https and its host is "<name>.localhost", where <name> is one of
-//     `custom_protocols`, the custom protocols registered with the web views.
-// Every other page is remote, IP addresses on the loopback included.
-PageClass classify_page(const base::Url& page, std::span<const std::string> custom_protocols = {});
+// Whether two page addresses have one origin as the grant check sees pages: the same scheme,
+// host and port, for the program's own scheme as for the web's.
+bool same_origin(const base::Url& one, const base::Url& other);
+
+// A page is local only when it has the scheme, host and port of the origin this program
+// serves its own pages from ("zolva://localhost"). Every other page is remote: also
+// http(s)://zolva.localhost, which reaches the loopback like every "*.localhost" name but is
+// served by nothing of this program, and every other address on the loopback.
+PageClass classify_page(const base::Url& page);
 
 // The grants of `name` that cover a call from `page` in the window and web view with these
 // labels, in table order; empty when none does, or when a denial covers the page's origin.
@@ -70,6 +70,6 @@ using Decision = std::variant<Refused, Dispatch>;
 // program's own commands need one as well while the table checks them.
 Decision decide(const config::PermissionAuthority& authority, std::string_view name,
                 const base::Url& page_address, std::string_view window_label,
-                std::string_view webview_label, std::span<const std::string> custom_protocols = {});
+                std::string_view webview_label);
 
 }  // namespace zolva::bridge

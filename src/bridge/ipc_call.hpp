@@ -23,8 +23,8 @@ struct IpcCall {
   Payload payload;
   std::vector<HttpHeader> headers;  // the rest of the request's headers (Zolva-Channel-Id, ...)
   std::string invoke_key;
-  // Who called: the request's Origin on the protocol transport, the page's whole address on
-  // the message transport.
+  // Who called: the request's Origin on the protocol transport; on the message transport the
+  // address of the document the web view shows, which the message was checked to come from.
   std::string page_origin;
 };
 
@@ -34,6 +34,9 @@ using ReplyValue = std::variant<nlohmann::ordered_json, std::string, Bytes>;
 struct IpcReply {
   bool ok = true;
   ReplyValue value;
+  // The page had sent this call before: the answer is the first request's, or says that the
+  // call ran already.
+  bool repeat = false;
 };
 
 }  // namespace zolva::bridge

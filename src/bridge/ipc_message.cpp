@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/url.hpp"
+#include "bridge/command_check.hpp"
 #include "bridge/json_text.hpp"
 
 namespace zolva::bridge {
@@ -62,6 +64,18 @@ Result<std::vector<HttpHeader>> read_headers(const json& message) {
   return read;
 }
 
+Result<void> check_document(const json& message, std::string_view page_url) {
+  const auto shown = base::parse_url(page_url);
+  if (!shown) return base::fail("message comes while the window shows no document");
+  const auto page = read_text(message, "page");
+  if (!page) return std::unexpected(page.error());
+  const auto claimed = base::parse_url(*page);
+  if (!claimed || !same_origin(*claimed, *shown)) {
+    return base::fail("message comes from another document than the one shown");
+  }
+  return {};
+}
+
 nlohmann::ordered_json json_of(const ReplyValue& value) {
   return std::visit(
       [](const auto& v) -> nlohmann::ordered_json {
@@ -92,6 +106,9 @@ Result<IpcCall> parse_ipc_message(std::string_view json_text, std::string_view p
   if (!headers) return std::unexpected(headers.error());
   auto key = read_text(*message, "invokeKey");
   if (!key) return std::unexpected(key.error());
+  if (auto document = check_document(*message, page_url); !document) {
+    return std::unexpected(document.error());
+  }
   return IpcCall{std::move(*command),  *callback,           *error,
                  std::move(*payload),  std::move(*headers), std::move(*key),
                  std::string(page_url)};
@@ -102,8 +119,10 @@ std::string callback_script(std::uint32_t id, const nlohmann::ordered_json& valu
          script_json(value) + ")";
 }
 
-std::string reply_script(const IpcCall& call, const IpcReply& reply) {
-  return callback_script(reply.ok ? call.callback : call.error, json_of(reply.value));
+std::string message_answer(const IpcReply& reply) {
+  nlohmann::ordered_json answer{{"ok", reply.ok}, {"value", json_of(reply.value)}};
+  if (reply.repeat) answer["repeat"] = true;
+  return json_text(answer);
 }
 
 }  // namespace zolva::bridge

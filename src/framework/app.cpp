@@ -178,9 +178,8 @@ base::Result<std::shared_ptr<platform::Window>> App::create_window_here(
     options.profile_folder = *profile;
   }
   options.on_event = [this, label](platform::WindowEvent& event) { dispatch(label, event); };
-  options.handlers.script_message = [this, label](const std::string& message,
-                                                  const std::string& page_url) {
-    receive_message(label, message, page_url);
+  options.handlers.script_message = [this, label](platform::ScriptMessage message) {
+    receive_message(label, std::move(message));
   };
   for (auto& script : bridge::injection_list({invoke_key_, label, label, bundle_->page_scripts})) {
     options.user_scripts.push_back({std::move(script.source), script.top_frame_only});
@@ -205,15 +204,18 @@ void App::dispatch(const std::string& label, platform::WindowEvent& event) {
   for (auto& plugin : plugins_) plugin->window_event(*this, *window, event);
   if (window_event_) window_event_(*this, *window, event);
   if (event.kind == platform::WindowEventKind::page_load_committed) {
-    // Long channel messages kept for the old document can no longer be fetched.
+    // Long channel messages kept for the old document can no longer be fetched, and the
+    // calls it sent are its own.
     std::lock_guard lock(windows_mutex_);
     channel_stores_.erase(label);
+    call_ledgers_.erase(label);
   }
   if (event.kind == platform::WindowEventKind::destroyed) {
     std::lock_guard lock(windows_mutex_);
     windows_.erase(label);
     first_origins_.erase(label);
     channel_stores_.erase(label);
+    call_ledgers_.erase(label);
   }
 }
 

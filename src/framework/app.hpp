@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/call_ledger.hpp"
 #include "bridge/channel_protocol.hpp"
 #include "bridge/command_check.hpp"
 #include "config/config_bundle.hpp"
@@ -63,7 +64,8 @@ class App {
   void remove_tray_item(std::string_view id);
 
   // Main thread: checks one page command and hands it to its handler, which answers it
-  // through `answer`; a call without the per-run key is dropped unanswered.
+  // through `answer`; a call without the per-run key is dropped unanswered, and one the
+  // window's document has sent before does not run again.
   void route(bridge::IpcCall call, std::string window_label, Invoke::Answer answer);
 
   // Any thread: message `index` of a page's channel; it reaches the page on the main thread.
@@ -84,11 +86,11 @@ class App {
   void dispatch(const std::string& label, platform::WindowEvent& event);
   void register_own_origin();
   void register_ipc();
-  void receive_message(const std::string& label, const std::string& message,
-                       const std::string& page_url);
+  void receive_message(const std::string& label, platform::ScriptMessage message);
   void dispatch_command(const bridge::Dispatch& dispatch, const Invoke& invoke);
   void fetch_channel_message(const Invoke& invoke);
   std::shared_ptr<bridge::ChannelStore> channel_store(std::string_view label);
+  std::shared_ptr<bridge::CallLedger> call_ledger(std::string_view label);
 
   std::shared_ptr<const config::ConfigBundle> bundle_;
   std::unique_ptr<platform::Platform> platform_;
@@ -105,6 +107,8 @@ class App {
   std::map<std::string, std::unique_ptr<platform::TrayItem>, std::less<>> tray_items_;
   // Long channel messages waiting for their page to fetch them, per window.
   std::map<std::string, std::shared_ptr<bridge::ChannelStore>, std::less<>> channel_stores_;
+  // The calls of the document each window shows, so that each runs once.
+  std::map<std::string, std::shared_ptr<bridge::CallLedger>, std::less<>> call_ledgers_;
   // Last, so that it is stopped first: its tasks use everything above.
   TaskRuntime tasks_;
 };

@@ -45,21 +45,20 @@ void App::register_ipc() {
       });
 }
 
-void App::receive_message(const std::string& label, const std::string& message,
-                          const std::string& page_url) {
-  auto call = bridge::parse_ipc_message(message, page_url);
-  if (!call) return;  // names no callback to answer
-  auto answer = [this, label, call = *call](bridge::IpcReply reply) {
-    std::string script = bridge::reply_script(call, reply);
-    platform_->post_to_main([this, label, script = std::move(script)] {
-      if (auto window = this->window(label)) window->evaluate_script(script);
-    });
+void App::receive_message(const std::string& label, platform::ScriptMessage message) {
+  auto call = bridge::parse_ipc_message(message.text, message.page_url);
+  if (!call) return;  // malformed, or not from the document shown: nothing to answer
+  auto answer = [this, reply = std::move(message.reply)](bridge::IpcReply outcome) {
+    platform_->post_to_main([reply, text = bridge::message_answer(outcome)] { reply(text); });
   };
   route(std::move(*call), label, std::move(answer));
 }
 
 void App::route(bridge::IpcCall call, std::string window_label, Invoke::Answer answer) {
   if (call.invoke_key != invoke_key_) return;  // not from a page the bridge was put into
+  auto admitted = call_ledger(window_label)->admit(call, std::move(answer));
+  if (!admitted) return;  // sent before; the first call answers it
+  answer = std::move(*admitted);
   auto page = base::parse_url(call.page_origin);
   if (!page) {
     answer({false, nlohmann::ordered_json("Command " + call.command + " not allowed by ACL")});
@@ -126,6 +125,13 @@ void App::fetch_channel_message(const Invoke& invoke) {
   } else {
     invoke.resolve(std::get<nlohmann::json>(std::move(*message)));
   }
+}
+
+std::shared_ptr<bridge::CallLedger> App::call_ledger(std::string_view label) {
+  std::lock_guard lock(windows_mutex_);
+  auto& ledger = call_ledgers_[std::string(label)];
+  if (!ledger) ledger = bridge::CallLedger::create();
+  return ledger;
 }
 
 std::shared_ptr<bridge::ChannelStore> App::channel_store(std::string_view label) {

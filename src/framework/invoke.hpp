@@ -1,6 +1,8 @@
 #pragma once
 // One page command on its way to its handler. It is answered exactly once: later answers
-// are ignored. Copies share the answer, so a handler may move it to another thread.
+// are ignored. Copies share the answer, so a handler may move it to another thread. When the
+// last copy goes without an answer, the page gets the failure "Command <name> ended without
+// an answer" rather than a call that never settles.
 #include <functional>
 #include <memory>
 #include <string>

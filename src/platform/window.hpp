@@ -94,6 +94,18 @@ struct DownloadEnd {
   bool success = false;
 };
 
+// A message a page posted to the web view's native message channel.
+struct ScriptMessage {
+  std::string text;
+  // The address of the document the web view shows: its last committed load, never a load
+  // still pending. Empty before the first document.
+  std::string page_url;
+  // Answers this one message: the text reaches the document that posted it, and nothing
+  // when that document is gone. Main thread, at most once; a message never answered gets
+  // no answer at all.
+  std::function<void(const std::string& answer)> reply;
+};
+
 // What a web view asks of the program; each member may be left empty.
 struct WebViewHandlers {
   std::function<NavigationDecision(const std::string& url)> navigation;
@@ -102,8 +114,7 @@ struct WebViewHandlers {
   // Answers the destination path; the proposed one to keep it.
   std::function<std::string(const DownloadStart&)> download_started;
   std::function<void(const DownloadEnd&)> download_finished;
-  // A message a page posted to the native message channel, with the page's address.
-  std::function<void(const std::string& message, const std::string& page_url)> script_message;
+  std::function<void(ScriptMessage)> script_message;
 };
 
 enum class WindowEventKind {
@@ -225,6 +236,7 @@ class Window {
   virtual Result<std::string> title() const { return unsupported(); }
   virtual Result<WindowTraits> traits() const { return unsupported(); }
   virtual Result<double> scale_factor() const = 0;
+  // The address of the document shown: its last committed load, never one still pending.
   virtual std::string url() const = 0;
 
   // Runs a script in the web view's current top-level document.

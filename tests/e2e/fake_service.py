@@ -31,6 +31,7 @@ HTTP_PORT = 8077
 PRIVILEGED_PORTS_END = 1024
 SERVICE_URL = "https://localhost"
 WAIT_TIMEOUT = 20
+NEVER = float("inf")
 
 KYCU_PAGE = """<!doctype html>
 <html lang="sq">
@@ -76,6 +77,7 @@ class Page:
     content_type: str
     status: int = 200
     headers: dict = field(default_factory=dict)
+    delay: float = 0  # seconds before the answer; NEVER for a page that never answers
 
 
 @dataclass(frozen=True)
@@ -140,13 +142,14 @@ class FakeService:
         return f"https://{OUTSIDE_HOST}:{self._port('https', OUTSIDE_HOST)}"
 
     def add_page(self, path, body, content_type="text/html; charset=utf-8", status=200,
-                 headers=None):
+                 headers=None, delay=0):
         """Serves body at path (any query) on every listener, e.g. a download with a
-        Content-Disposition header."""
+        Content-Disposition header, `delay` seconds after the request came (NEVER: not at all
+        while the service runs)."""
         if isinstance(body, str):
             body = body.encode("utf-8")
         with self._changed:
-            self._pages[path] = Page(body, content_type, status, dict(headers or {}))
+            self._pages[path] = Page(body, content_type, status, dict(headers or {}), delay)
 
     def requests(self):
         with self._changed:
@@ -228,6 +231,8 @@ class FakeService:
             page = self._pages.get(request.path)
         if page is None:
             return 404, "text/plain; charset=utf-8", b"not here", {}
+        if page.delay and self._stopping.wait(None if page.delay == NEVER else page.delay):
+            return None
         return page.status, page.content_type, page.body, page.headers
 
 

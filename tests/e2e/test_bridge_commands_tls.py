@@ -20,6 +20,7 @@ UNANSWERED_MS = 3000
 OTHER_PORT = 3000
 OTHER_URL = f"http://localhost:{OTHER_PORT}"
 GRANTED_HTTP_URLS = ("http://localhost:8077", "http://127.0.0.1:8077")
+FEED_PATH = "/downloads/desktop/latest.json"
 BAD_ARGS = "invalid args `count` for command `badge`: "
 FEED = {"version": "v9.1.0", "notes": "Shënime për versionin e ri", "url": f"{SERVICE_URL}/z.exe",
         "signature": "e2e"}
@@ -36,6 +37,10 @@ def tooltip(count):
 def badge(args):
     """A step body that calls badge with `args` and answers how the call settled."""
     return f"return await settled(__SHELL__.core.invoke('badge', {json.dumps(args)}))"
+
+
+def feed_requests(service):
+    return [request for request in service.requests() if request.path == FEED_PATH]
 
 
 def window_icon(desktop, wid):
@@ -63,7 +68,7 @@ class PageCommandsTest(unittest.TestCase):
     def setUpClass(cls):
         set_up_session(cls)
         cls.service = cls.enterClassContext(FakeService(cls.certificates))
-        cls.service.add_page("/downloads/desktop/latest.json", json.dumps(FEED),
+        cls.service.add_page(FEED_PATH, json.dumps(FEED),
                              "application/json")
         cls.other = cls.enterClassContext(FakeService(http_port=OTHER_PORT))
         cls.program = DrivenProgram(cls.desktop, cls.service)
@@ -125,11 +130,18 @@ class PageCommandsTest(unittest.TestCase):
                 self.assertEqual(page.run(badge({"count": count})), {"fulfilled": None})
                 self.assert_tooltip(count)
 
-    def test_page_outside_the_grants_sees_the_bridge_but_every_call_is_refused(self):
+    def test_pages_outside_the_grants_see_the_bridge_but_every_call_is_refused(self):
+        # zolva.localhost reaches the loopback like every *.localhost name, but the program
+        # serves nothing there: its own pages come from its own scheme.
+        for base_url in (OTHER_URL, f"http://zolva.localhost:{OTHER_PORT}"):
+            with self.subTest(origin=base_url):
+                self.assert_every_call_refused(base_url)
+
+    def assert_every_call_refused(self, base_url):
         self.open().run(badge({"count": 2}))
         self.assert_tooltip(2)
         notices_before = len(self.desktop.notifications())
-        page = self.open(self.other, OTHER_URL)
+        page = self.open(self.other, base_url)
         self.assertEqual(page.run("return [typeof window.__SHELL__, window.isShell]"),
                          ["object", True])
         calls = {
@@ -217,6 +229,10 @@ class PageCommandsTest(unittest.TestCase):
             const warn = console.warn.bind(console);
             console.warn = (...args) => { warnings.push(args.join(" ")); warn(...args); };
         """)
+        feeds_before = len(feed_requests(self.service))
+        # The first call is the one the protocol refused: it still runs once, answered once.
+        self.assertEqual(page.run("return await settled(__SHELL__.core.invoke('update_info'))"),
+                         {"fulfilled": {"version": "9.1.0", "notes": FEED["notes"]}})
         for count in (11, 12):
             with self.subTest(count=count):
                 self.assertEqual(page.run(badge({"count": count})), {"fulfilled": None})
@@ -229,6 +245,7 @@ class PageCommandsTest(unittest.TestCase):
         self.assertEqual([address.split(":")[0] for address in refused], ["ipc"])
         self.assertEqual(len(warnings), 1, warnings)
         self.assertEqual(self.new_notices(notices_before), ["Pa protokoll"])
+        self.assertEqual(len(feed_requests(self.service)) - feeds_before, 1)
 
 
 if __name__ == "__main__":

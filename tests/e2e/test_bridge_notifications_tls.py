@@ -16,7 +16,7 @@ APP_ID = "com.zolvamo.desktop"
 # with a letter outside ASCII so that a wrong decoding shows; the page makes it the same way.
 LONG_BODY = "Zolva ë " * 1250
 LONG_BODY_SCRIPT = '"Zolva ë ".repeat(1250)'
-CHANNEL_FETCH = "ipc://localhost/" + "plugin%3A__channel__%7Cfetch"
+CHANNEL_FETCH = "plugin:__channel__|fetch"
 
 
 class PageNotificationsTest(unittest.TestCase):
@@ -61,10 +61,11 @@ class PageNotificationsTest(unittest.TestCase):
         self.page.run(f"""
             window.actions = [];
             window.requested = [];
-            const fetchFromPage = window.fetch;
-            window.fetch = (address, ...rest) => {{
-              requested.push(String(address));
-              return fetchFromPage(address, ...rest);
+            const internals = window.__ZOLVA_INTERNALS__;
+            const send = internals.ipc;
+            internals.ipc = (message) => {{
+              requested.push(message.cmd);
+              return send(message);
             }};
             await __SHELL__.notification.onAction((action) => actions.push(action));
             for (const [title, body] of {shown}) {{
@@ -79,7 +80,7 @@ class PageNotificationsTest(unittest.TestCase):
             for (let waited = 0; actions.length < 3 && waited < {WAIT * 1000}; waited += 50) {{
               await sleep(50);
             }}
-            const fetches = requested.filter((address) => address === {json.dumps(CHANNEL_FETCH)});
+            const fetches = requested.filter((command) => command === {json.dumps(CHANNEL_FETCH)});
             return [actions, fetches];
         """, timeout=2 * WAIT)
         self.assertEqual([(action["actionId"], action["inputValue"]) for action in actions],

@@ -39,6 +39,9 @@ class GroupsFixture : public ShellFixture {
               std::string window = "main") {
     bridge::IpcCall ipc;
     ipc.command = std::move(command);
+    // Fresh ids for every call, as a page draws them: a repeated id would not run again.
+    ipc.callback = next_id_++;
+    ipc.error = next_id_++;
     ipc.payload = std::move(arguments);
     ipc.invoke_key = app_->invoke_key();
     ipc.page_origin = kServicePage;
@@ -108,6 +111,8 @@ class GroupsFixture : public ShellFixture {
         },
         reply.value);
   }
+
+  std::uint32_t next_id_ = 1;
 };
 
 }  // namespace zolva::testing

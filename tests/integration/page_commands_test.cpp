@@ -21,14 +21,24 @@ class PageCommands : public ShellFixture {
     ASSERT_TRUE(shell::set_up_shell(*app_).has_value());
   }
 
-  // Routes one call from a page of `origin` in `window`; answers what the page got, if
-  // anything.
+  // Routes one call from a page of `origin` in `window`, with fresh callback ids as a page
+  // draws them; answers what the page got, if anything.
   std::optional<bridge::IpcReply> call(const std::string& command, nlohmann::json arguments,
                                        const std::string& origin = service_origin(),
                                        const std::string& window = "main", std::string key = {}) {
+    next_id_ += 2;
+    return route({command,
+                  next_id_,
+                  next_id_ + 1,
+                  std::move(arguments),
+                  {},
+                  key.empty() ? app_->invoke_key() : key,
+                  origin},
+                 window);
+  }
+
+  std::optional<bridge::IpcReply> route(bridge::IpcCall ipc, const std::string& window = "main") {
     std::optional<bridge::IpcReply> answer;
-    bridge::IpcCall ipc{
-        command, 1, 2, std::move(arguments), {}, key.empty() ? app_->invoke_key() : key, origin};
     app_->route(std::move(ipc), window, [&](bridge::IpcReply reply) { answer = reply; });
     return answer;
   }
@@ -38,6 +48,9 @@ class PageCommands : public ShellFixture {
   static std::string text_of(const bridge::IpcReply& reply) {
     return std::get<nlohmann::ordered_json>(reply.value).dump();
   }
+
+ private:
+  std::uint32_t next_id_ = 1000;
 };
 
 TEST_F(PageCommands, TheKeyThenTheGrantsDecide) {
@@ -64,6 +77,35 @@ TEST_F(PageCommands, TheKeyThenTheGrantsDecide) {
     EXPECT_EQ(answer->ok, c.ok) << c.command << " " << c.origin << " " << c.window;
     EXPECT_EQ(text_of(*answer), c.answer);
   }
+}
+
+// A page sends a call again over the message channel when its request failed, though the
+// shell may have had it: the same ids run once in one document, and a new document starts
+// afresh.
+TEST_F(PageCommands, ACallSentAgainRunsOnceInItsDocument) {
+  const bridge::IpcCall notify{"plugin:notification|notify",
+                               7,
+                               8,
+                               nlohmann::json{{"options", {{"title", "Takim"}}}},
+                               {},
+                               app_->invoke_key(),
+                               service_origin()};
+  const auto first = route(notify);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_TRUE(first->ok);
+  EXPECT_FALSE(first->repeat);
+  const auto again = route(notify);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_FALSE(again->ok);
+  EXPECT_TRUE(again->repeat);
+  EXPECT_EQ(text_of(*again), R"("Command plugin:notification|notify ran already")");
+  EXPECT_EQ(platform_->notifications.size(), 1u);
+
+  main_window()->send(platform::WindowEventKind::page_load_committed);
+  const auto in_new_document = route(notify);
+  ASSERT_TRUE(in_new_document.has_value());
+  EXPECT_TRUE(in_new_document->ok);
+  EXPECT_EQ(platform_->notifications.size(), 2u);
 }
 
 TEST_F(PageCommands, NotificationsSurviveArgumentsOfAnyType) {

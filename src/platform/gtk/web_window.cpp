@@ -144,6 +144,20 @@ NavigationFacts facts_of(WebKitNavigationAction* action, std::string_view url,
                          .main_frame_loading = main_frame_loading};
 }
 
+// The last release of a reply never answered sends WebKit's own empty answer, which must
+// happen on the main thread; the answer functions holding it may end on any other.
+struct ReplyRelease {
+  void operator()(WebKitScriptMessageReply* reply) const {
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer held) {
+          webkit_script_message_reply_unref(static_cast<WebKitScriptMessageReply*>(held));
+          return G_SOURCE_REMOVE;
+        },
+        reply);
+  }
+};
+
 struct EventFree {
   void operator()(GdkEvent* event) const { gdk_event_free(event); }
 };
@@ -202,8 +216,9 @@ void WebWindow::build(WebKitWebContext* context) {
     webkit_user_content_manager_add_script(scripts.get(), user_script);
     webkit_user_script_unref(user_script);
   }
-  webkit_user_content_manager_register_script_message_handler(scripts.get(), kMessageChannel);
-  g_signal_connect(scripts.get(), "script-message-received::zolva",
+  webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(),
+                                                                         kMessageChannel, nullptr);
+  g_signal_connect(scripts.get(), "script-message-with-reply-received::zolva",
                    G_CALLBACK(&WebWindow::on_script_message), this);
 
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
@@ -588,8 +603,7 @@ Result<double> WebWindow::scale_factor() const {
 }
 
 std::string WebWindow::url() const {
-  const char* uri = web_view_ ? webkit_web_view_get_uri(web_view_) : nullptr;
-  return uri ? uri : "";
+  return committed_url_;
 }
 
 void WebWindow::evaluate_script(const std::string& source) {
@@ -673,11 +687,16 @@ void WebWindow::on_theme_changed(GObject*, GParamSpec*, gpointer self) {
   from(self)->emit(make_event(WindowEventKind::theme_changed));
 }
 
-void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load, gpointer self) {
+void WebWindow::on_load_changed(WebKitWebView* web_view, WebKitLoadEvent load, gpointer self) {
+  WebWindow& window = *from(self);
   if (load == WEBKIT_LOAD_STARTED) {
-    from(self)->emit(make_event(WindowEventKind::page_load_started));
+    window.emit(make_event(WindowEventKind::page_load_started));
   } else if (load == WEBKIT_LOAD_COMMITTED) {
-    from(self)->emit(make_event(WindowEventKind::page_load_committed));
+    // From here on the web view's address may name a load that has not committed yet (a
+    // redirect, a new navigation): what the shown document says is judged by this one.
+    const char* uri = webkit_web_view_get_uri(web_view);
+    window.committed_url_ = uri ? uri : "";
+    window.emit(make_event(WindowEventKind::page_load_committed));
   }
 }
 
@@ -762,14 +781,27 @@ GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, 
   return nullptr;
 }
 
-void WebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                  gpointer self) {
+gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                      WebKitScriptMessageReply* reply, gpointer self) {
   WebWindow& window = *from(self);
-  if (!window.options_.handlers.script_message) return;
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!window.options_.handlers.script_message) return FALSE;
+  if (!window.reply_context_) {
+    window.reply_context_ = GObjectPtr<JSCContext>::share(jsc_value_get_context(value));
+  }
   char* text = jsc_value_to_string(value);
-  window.options_.handlers.script_message(text ? text : "", window.url());
+  ScriptMessage message{text ? text : "", window.url(), {}};
   g_free(text);
+  std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply),
+                                                 ReplyRelease{});
+  message.reply = [window = window.weak_from_this(), held](const std::string& answer) {
+    const auto shown = window.lock();
+    if (!shown || !shown->reply_context_) return;
+    GObjectPtr<JSCValue> answered(
+        jsc_value_new_string(shown->reply_context_.get(), answer.c_str()));
+    webkit_script_message_reply_return_value(held.get(), answered.get());
+  };
+  window.options_.handlers.script_message(std::move(message));
+  return TRUE;
 }
 
 gboolean WebWindow::on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,

@@ -93,7 +93,8 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
-  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*,
+                                    gpointer self);
   static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer self);
   static void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint,
                            gpointer self);
@@ -129,6 +130,10 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   std::optional<OverlaidIcons> icons_;  // none when the window has no icon
   std::optional<Image> shown_overlay_;
   std::optional<Drag> drag_;
+  // The address of the document shown, which messages are judged by.
+  std::string committed_url_;
+  // The script context answers to messages are made in; WebKit's own, shared by messages.
+  GObjectPtr<JSCContext> reply_context_;
   guint drag_leave_source_ = 0;  // a leave waiting to see whether a drop follows
 };
 

@@ -98,8 +98,8 @@ platform::WindowOptions start_page_window(const platform::Platform& platform,
                            "zolva-start-page-probe";
   if (time_scale != 1) options.user_scripts.push_back({timer_scaling(time_scale), true});
   options.user_scripts.push_back({text_of(scripts::observe_start_page()), true});
-  options.handlers.script_message = [started](const std::string& message, const std::string&) {
-    print_state(message, started);
+  options.handlers.script_message = [started](const platform::ScriptMessage& message) {
+    print_state(message.text, started);
   };
   return options;
 }

@@ -54,8 +54,6 @@ TEST(CommandCheck, DecidesByOriginLabelAndName) {
   const std::vector<Case> cases = {
       {own, "main", "badge", "local"},
       {own, "doc-3", "plugin:event|listen", "local"},
-      {own_host + "/index.html", "doc-3", "plugin:event|listen", "local"},
-      {own_host + ":8080/", "main", "badge", "local"},  // ports of the own host are not compared
       {"https://" + host + "/patients?id=7#top", "main", "plugin:notification|notify", service},
       {"https://" + host + ":443/", "main", "update_info", service},
       {"https://www." + host + "/", "doc-12", "update_install", "https://www." + host + "/*"},
@@ -70,6 +68,12 @@ TEST(CommandCheck, DecidesByOriginLabelAndName) {
       {"http://localhost:3000/", "main", "plugin:notification|notify",
        "Command plugin:notification|notify not allowed by ACL"},
       {"http://[::1]:8077/", "main", "badge", "Command badge not allowed by ACL"},
+      // Refused: the own host name is served by nothing of this program.
+      {own_host + "/index.html", "doc-3", "plugin:event|listen",
+       "Command plugin:event|listen not allowed by ACL"},
+      {own_host + ":18300/", "main", "badge", "Command badge not allowed by ACL"},
+      {"https://" + std::string(config::OWN_HOST) + "/", "main", "plugin:window|title",
+       "Command plugin:window|title not allowed by ACL"},
       {"http://127.0.0.1/", "main", "badge", "Command badge not allowed by ACL"},
       // Refused: labels are whole and case-sensitive.
       {own, "Main", "badge", "Command badge not allowed by ACL"},
@@ -137,31 +141,38 @@ TEST(CommandCheck, DenialsWin) {
             1u);
 }
 
+// Only the very origin the program serves its pages from is local.
 TEST(CommandCheck, ClassifiesPages) {
-  const std::vector<std::string> protocols = {"ipc"};
   const std::string own_host(config::OWN_HOST);
+  const std::string own(config::kOwnOrigin);
   struct Case {
     std::string page;
     bool local;
   };
   const std::vector<Case> cases = {
-      {"http://" + own_host + "/index.html", true},
-      {"https://" + own_host + ":9443/", true},
+      {own + "/index.html", true},
+      {own, true},
+      {own + "/fonts/x.woff2?v=1#top", true},
+      {own + ":8080/", false},
+      {std::string(config::OWN_SCHEME) + "://elsewhere/", false},
+      {std::string(config::OWN_SCHEME) + ":/index.html", false},
+      {"http://" + own_host + "/index.html", false},
+      {"http://" + own_host + ":18300/", false},
+      {"https://" + own_host + "/", false},
+      {"https://" + own_host + ":9443/", false},
       {"ws://" + own_host + "/", false},
       {"https://x." + own_host + "/", false},
-      {std::string(config::kOwnOrigin) + "/index.html", true},
-      {std::string(config::kOwnOrigin), true},
-      {std::string(config::kOwnOrigin) + ":8080/", false},
-      {std::string(config::OWN_SCHEME) + "://elsewhere/", false},
-      {"http://ipc.localhost/", true},     // a registered protocol
-      {"http://asset.localhost/", false},  // not registered
+      {"http://ipc.localhost/", false},
       {"http://localhost/", false},
       {"http://127.0.0.1/", false},
       {"file:///index.html", false},
   };
   for (const Case& c : cases) {
-    const PageClass page = classify_page(url(c.page), protocols);
+    const PageClass page = classify_page(url(c.page));
     EXPECT_EQ(std::holds_alternative<LocalPage>(page), c.local) << c.page;
+    if (const auto* remote = std::get_if<RemotePage>(&page)) {
+      EXPECT_EQ(remote->address, url(c.page)) << c.page;
+    }
   }
 }
 

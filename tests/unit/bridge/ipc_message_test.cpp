@@ -15,7 +15,8 @@ json good_message() {
           {"error", 4294967295u},
           {"payload", {{"count", 3}}},
           {"options", {{"headers", {{"x-extra", "1"}}}, {"protocolBlocked", true}}},
-          {"invokeKey", "key"}};
+          {"invokeKey", "key"},
+          {"page", "https://zolvamo.com/login"}};
 }
 
 TEST(ParseIpcMessage, ReadsACall) {
@@ -83,11 +84,48 @@ TEST(ParseIpcMessage, MalformedMessagesFail) {
       with("options", {{"headers", {{"x", 1}}}}),
       without("invokeKey"),
       with("invokeKey", nullptr),
+      without("page"),
+      with("page", 1),
   };
   for (const auto& text : cases) {
     EXPECT_FALSE(parse_ipc_message(text, kPage)) << text.substr(0, 80);
   }
   EXPECT_EQ(parse_ipc_message(without("cmd"), kPage).error().text, "message lacks the text `cmd`");
+}
+
+// A message is judged by the document the window shows; one that says it comes from a page
+// of another origin, or that comes while no document is shown, is not taken.
+TEST(ParseIpcMessage, TakesMessagesOfTheDocumentShownOnly) {
+  struct Case {
+    std::string page;   // what the message says
+    std::string shown;  // what the window shows
+    bool taken;
+  } cases[] = {
+      {"https://zolvamo.com/login", "https://zolvamo.com/patients?id=7", true},
+      {"https://zolvamo.com:443/", "https://zolvamo.com/", true},
+      {"zolva://localhost/index.html", "zolva://localhost/", true},
+      {"http://localhost:3000/page", "https://localhost/patients", false},
+      {"https://zolvamo.com/", "https://www.zolvamo.com/", false},
+      {"https://zolvamo.com/", "https://zolvamo.com:8443/", false},
+      {"http://zolvamo.com/", "https://zolvamo.com/", false},
+      {"zolva://localhost/", "zolva://elsewhere/", false},
+      {"https://zolvamo.com/", "", false},
+      {"", "https://zolvamo.com/", false},
+      {"not an address", "https://zolvamo.com/", false},
+  };
+  for (const auto& c : cases) {
+    auto message = good_message();
+    message["page"] = c.page;
+    const auto call = parse_ipc_message(message.dump(), c.shown);
+    EXPECT_EQ(call.has_value(), c.taken) << c.page << " shown " << c.shown;
+    if (call) {
+      EXPECT_EQ(call->page_origin, c.shown);
+    }
+  }
+  auto message = good_message();
+  message["page"] = "http://localhost:3000/";
+  EXPECT_EQ(parse_ipc_message(message.dump(), kPage).error().text,
+            "message comes from another document than the one shown");
 }
 
 TEST(CallbackScript, EmbedsTheValueSafely) {
@@ -109,21 +147,20 @@ TEST(CallbackScript, EmbedsTheValueSafely) {
   for (const auto& c : cases) EXPECT_EQ(callback_script(c.id, c.value), c.script);
 }
 
-TEST(ReplyScript, AnswersTheSuccessOrFailureCallback) {
-  IpcCall call;
-  call.callback = 10;
-  call.error = 20;
+TEST(MessageAnswer, CarriesTheOutcomeAndTheValue) {
   struct Case {
     IpcReply reply;
-    std::string script;
+    std::string text;
   } cases[] = {
       {{true, nlohmann::ordered_json{{"version", "1.0.2"}, {"notes", ""}}},
-       R"(window.__ZOLVA_INTERNALS__.runCallback(10, {"version":"1.0.2","notes":""}))"},
+       R"({"ok":true,"value":{"version":"1.0.2","notes":""}})"},
       {{false, std::string("Command badge not allowed by ACL")},
-       R"(window.__ZOLVA_INTERNALS__.runCallback(20, "Command badge not allowed by ACL"))"},
-      {{true, Bytes{1, 255}}, "window.__ZOLVA_INTERNALS__.runCallback(10, [1,255])"},
+       R"({"ok":false,"value":"Command badge not allowed by ACL"})"},
+      {{true, Bytes{1, 255}}, R"({"ok":true,"value":[1,255]})"},
+      {{true, nlohmann::ordered_json(nullptr), true}, R"({"ok":true,"value":null,"repeat":true})"},
+      {{false, std::string("say \"no\"")}, R"({"ok":false,"value":"say \"no\""})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(reply_script(call, c.reply), c.script);
+  for (const auto& c : cases) EXPECT_EQ(message_answer(c.reply), c.text);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // A small stand-in for one document of a web view: a fresh script realm with `window`, a
-// recording `fetch`, the WebKit message handler and a recording console, into which the
-// bridge's real injection list (printed by dump_page_scripts) is loaded.
+// recording `fetch`, the WebKit message handler (with replies), a recording console and the
+// document's address, into which the bridge's real injection list (printed by
+// dump_page_scripts) is loaded.
 import { execFileSync } from "node:child_process";
 import { webcrypto } from "node:crypto";
 import vm from "node:vm";
 
 export const kInvokeKey = "Zx9=k#a.Q2w&e3r$t4y%";
+export const kPageAddress = "https://localhost/patients?id=7";
 
 const dumpTool = process.env.ZOLVA_PAGE_SCRIPTS_DUMP;
 if (!dumpTool) throw new Error("set ZOLVA_PAGE_SCRIPTS_DUMP to the dump_page_scripts program");
@@ -20,6 +22,7 @@ const defaultList = injectionList();
 class FakeRequest {
   constructor(url, init, settle) {
     this.url = url;
+    this.init = init;
     this.method = init.method;
     this.headers = new Headers(init.headers);
     this.body = init.body;
@@ -46,6 +49,24 @@ class FakeRequest {
   }
 }
 
+// A message the page posted; the test replies to it as the shell would, or not at all.
+class FakeMessage {
+  constructor(text, reply) {
+    this.text = text;
+    this.body = JSON.parse(text);
+    this.reply = reply;
+  }
+
+  answer(ok, value, repeat = false) {
+    this.reply(JSON.stringify(repeat ? { ok, value, repeat } : { ok, value }));
+  }
+
+  // What WebKit answers for a message the shell let go.
+  drop() {
+    this.reply(undefined);
+  }
+}
+
 export class FakePage {
   constructor({ list = defaultList, skip = [] } = {}) {
     this.requests = [];
@@ -54,8 +75,10 @@ export class FakePage {
     this.errors = [];
     const page = this;
     const sandbox = {
-      Headers,
+      // The page's own class, so that what it does to the prototype stays in this page.
+      Headers: class Headers extends globalThis.Headers {},
       Response,
+      location: { href: kPageAddress },
       crypto: webcrypto,
       setTimeout,
       clearTimeout,
@@ -70,7 +93,12 @@ export class FakePage {
           page.requests.push(new FakeRequest(url, init, { resolve, reject }));
         }),
       webkit: {
-        messageHandlers: { zolva: { postMessage: (text) => page.messages.push(JSON.parse(text)) } },
+        messageHandlers: {
+          zolva: {
+            postMessage: (text) =>
+              new Promise((reply) => page.messages.push(new FakeMessage(text, reply))),
+          },
+        },
       },
       addEventListener() {},
     };

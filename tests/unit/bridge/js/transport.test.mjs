@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { FakePage, kInvokeKey, settle } from "./fake_page.mjs";
+import { FakePage, kInvokeKey, kPageAddress, settle } from "./fake_page.mjs";
 
 test("a call travels as a POST with the ids, the key and its own headers", async () => {
   const page = new FakePage();
@@ -101,7 +101,7 @@ test("a payload that cannot be encoded fails the call instead of throwing", asyn
   assert.equal(page.requests.length, 0);
 });
 
-test("a blocked protocol switches the document to messages and resends the same call", async () => {
+test("a blocked protocol: the same call goes over messages, and so does the rest", async () => {
   const page = new FakePage();
   const call = page.run(`__SHELL__.core.invoke("badge", { count: 2 }, {
                            headers: { "X-Extra": "1" },
@@ -109,23 +109,54 @@ test("a blocked protocol switches the document to messages and resends the same 
   const request = page.lastRequest();
   request.block();
   await settle();
-  assert.equal(page.warnings.length, 1);
   assert.equal(page.messages.length, 1);
   const message = page.messages[0];
-  assert.deepEqual(message, {
+  assert.ok(message.text.startsWith(`{"invokeKey":${JSON.stringify(kInvokeKey)},`));
+  assert.deepEqual(message.body, {
+    invokeKey: kInvokeKey,
     cmd: "badge",
     callback: Number(request.headers.get("Zolva-Callback")),
     error: Number(request.headers.get("Zolva-Error")),
     payload: { count: 2 },
     options: { headers: { "x-extra": "1" }, protocolBlocked: true },
-    invokeKey: kInvokeKey,
+    page: kPageAddress,
   });
-  page.run(`__ZOLVA_INTERNALS__.runCallback(${message.callback}, null)`);
+  assert.equal(page.warnings.length, 0, "blocked or cancelled: the answer tells");
+  message.answer(true, null);
   assert.equal(await call, null);
+  assert.equal(page.warnings.length, 1);
 
-  page.run(`__SHELL__.core.invoke("x", new Uint8Array([5, 6]))`);
+  const bytes = page.run(`__SHELL__.core.invoke("x", new Uint8Array([5, 6]))`);
   assert.equal(page.requests.length, 1, "no further protocol request");
-  assert.deepEqual(page.messages[1].payload, [5, 6]);
+  assert.deepEqual(page.messages[1].body.payload, [5, 6]);
+  page.messages[1].answer(false, "Command x not allowed by ACL");
+  await assert.rejects(bytes, (value) => value === "Command x not allowed by ACL");
+});
+
+test("a request cancelled after it reached the shell: one answer; the protocol stays", async () => {
+  const page = new FakePage();
+  const call = page.run(`__SHELL__.core.invoke("update_info")`);
+  page.lastRequest().block();
+  await settle();
+  page.messages[0].answer(true, { version: "1.0.2" }, true);
+  assert.equal((await call).version, "1.0.2");
+  page.run(`__SHELL__.core.invoke("badge", { count: 1 })`);
+  assert.equal(page.requests.length, 2);
+  assert.equal(page.messages.length, 1);
+  assert.deepEqual(page.warnings, []);
+});
+
+test("a message the shell does not take is never answered", async () => {
+  const page = new FakePage();
+  page.run(`settled = "pending";
+            __SHELL__.core.invoke("badge").then(() => { settled = "fulfilled"; },
+                                                () => { settled = "rejected"; });`);
+  page.lastRequest().block();
+  await settle();
+  page.messages[0].drop();
+  await settle();
+  assert.equal(page.window.settled, "pending");
+  assert.deepEqual(page.warnings, []);
 });
 
 test("the one-shot pair: the answer removes both ids; a late answer only warns", async () => {
@@ -159,4 +190,66 @@ test("the key stays out of every property of the page", () => {
   assert.ok(!page.run("Object.keys(window)").includes("__ZOLVA_INTERNALS__"));
   assert.equal(page.run("isShell"), true);
   assert.ok(page.refuses("isShell = false"));
+});
+
+test("the key stays out of every built-in a page can replace or hook", async () => {
+  const page = new FakePage();
+  // What the page's scripts, which run after the bridge's, may do to catch it.
+  page.run(`
+    seen = [];
+    let keeping = false;
+    const keep = (...values) => {
+      if (keeping) return;
+      keeping = true;
+      try {
+        seen.push(JSON.stringify.original(values, (key, value) =>
+          typeof value === "function" || value === window ? undefined : value));
+      } catch {
+        // A value that cannot be written down holds no text of its own.
+      } finally {
+        keeping = false;
+      }
+    };
+    const wrap = (owner, name) => {
+      const original = owner[name];
+      owner[name] = function (...args) { keep(args); return Reflect.apply(original, this, args); };
+      owner[name].original = original;
+    };
+    wrap(JSON, "stringify");
+    for (const name of ["set", "append", "forEach", "get"]) wrap(Headers.prototype, name);
+    for (const name of ["slice", "concat", "toLowerCase"]) wrap(String.prototype, name);
+    for (const name of ["fetch", "encodeURIComponent", "String"]) wrap(window, name);
+    wrap(Array, "from");
+    for (const name of ["fromEntries", "entries", "assign", "keys"]) wrap(Object, name);
+    for (const name of ["call", "apply", "bind"]) wrap(Function.prototype, name);
+    wrap(Promise.prototype, "then");
+    wrap(webkit.messageHandlers.zolva, "postMessage");
+    for (const name of ["headers", "body", "method", "signal", "mode", "credentials", "toJSON",
+                        "invokeKey", "window", "cache", "redirect", "priority"]) {
+      Object.defineProperty(Object.prototype, name, {
+        configurable: true,
+        get() { keep(Object.entries.original(this)); return undefined; },
+      });
+    }
+  `);
+  const calls = page.run(`[
+    __SHELL__.core.invoke("badge", { count: 1 }, { headers: { "X-A": "b" } }),
+    __SHELL__.core.invoke("x", new Uint8Array([1])),
+  ]`);
+  const [first, second] = page.requests;
+  for (const request of page.requests) {
+    assert.equal(Object.getPrototypeOf(request.init), null);
+    assert.equal(Object.getPrototypeOf(request.init.headers), null);
+    assert.equal(request.headers.get("Zolva-Invoke-Key"), kInvokeKey);
+  }
+  first.block();
+  second.answer(true, 1);
+  await settle();
+  page.messages[0].answer(true, null);
+  await Promise.all(calls);
+  page.run(`__SHELL__.core.invoke("badge", { count: 2 })`);
+  assert.equal(page.messages.length, 2, "the later call went as a message");
+  assert.ok(page.messages.every((message) => message.body.invokeKey === kInvokeKey));
+  assert.ok(page.window.seen.length > 0);
+  assert.ok(!page.window.seen.some((text) => text.includes(kInvokeKey)), page.window.seen);
 });

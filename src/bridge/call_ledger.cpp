@@ -1,0 +1,56 @@
+#include "bridge/call_ledger.hpp"
+
+#include <string>
+#include <utility>
+
+namespace zolva::bridge {
+
+std::shared_ptr<CallLedger> CallLedger::create() {
+  return std::shared_ptr<CallLedger>(new CallLedger());
+}
+
+std::optional<CallLedger::Answer> CallLedger::admit(const IpcCall& call, Answer answer) {
+  const std::uint32_t id = call.callback;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto found = running_.find(id); found != running_.end()) {
+      found->second.push_back(std::move(answer));
+      return std::nullopt;
+    }
+    if (!seen(id)) {
+      remember(id);
+      running_.emplace(id, std::vector<Answer>{});
+      return [self = shared_from_this(), id, answer = std::move(answer)](IpcReply reply) {
+        auto repeats = self->finish(id);
+        if (!repeats.empty()) {
+          IpcReply repeated = reply;
+          repeated.repeat = true;
+          for (const auto& repeat : repeats) repeat(repeated);
+        }
+        answer(std::move(reply));
+      };
+    }
+  }
+  answer({false, nlohmann::ordered_json("Command " + call.command + " ran already"), true});
+  return std::nullopt;
+}
+
+bool CallLedger::seen(std::uint32_t id) const {
+  return recent_.contains(id) || older_.contains(id);
+}
+
+void CallLedger::remember(std::uint32_t id) {
+  if (recent_.size() >= kRemembered / 2) older_ = std::exchange(recent_, {});
+  recent_.insert(id);
+}
+
+std::vector<CallLedger::Answer> CallLedger::finish(std::uint32_t id) {
+  std::lock_guard lock(mutex_);
+  auto found = running_.find(id);
+  if (found == running_.end()) return {};
+  auto repeats = std::move(found->second);
+  running_.erase(found);
+  return repeats;
+}
+
+}  // namespace zolva::bridge
