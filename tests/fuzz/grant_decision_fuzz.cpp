@@ -1,10 +1,8 @@
 // The decision on a page command, over the program's own grant table. Input, by lines: the
-// page's address, the command name, the window label, the web view label, then the custom
-// protocols registered with the web views, one a line.
+// page's address, the command name, the window label, the web view label.
 #include <memory>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "bridge/channel_protocol.hpp"
 #include "bridge/command_check.hpp"
@@ -33,15 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lines.size() < 4) return 0;
   const auto page = base::parse_url(lines[0]);
   if (!page) return 0;
-  const std::vector<std::string> protocols(lines.begin() + 4, lines.end());
-  const auto decision =
-      bridge::decide(program_authority(), lines[1], *page, lines[2], lines[3], protocols);
+  const auto decision = bridge::decide(program_authority(), lines[1], *page, lines[2], lines[3]);
   const auto* dispatch = std::get_if<bridge::Dispatch>(&decision);
   if (dispatch == nullptr) return 0;
   const bool needs_grant =
       lines[1] != bridge::kChannelFetchCommand &&
       (dispatch->name.kind == bridge::CommandKind::plugin ||
-       std::holds_alternative<bridge::RemotePage>(bridge::classify_page(*page, protocols)));
+       std::holds_alternative<bridge::RemotePage>(bridge::classify_page(*page)));
   check(!needs_grant || !dispatch->grants.empty(), "a command runs only under a grant");
   return 0;
 }

@@ -1,4 +1,4 @@
-// The message transport's reader, and the script that answers a call with what it carried.
+// The message transport's reader, and the answer to a call with what it carried.
 // Input: the sending page's address, a line end, then the posted JSON text.
 #include <variant>
 
@@ -24,10 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!call) return 0;
   check(!call->command.empty(), "a call names its command");
   for (const bool ok : {true, false}) {
-    const auto script = reply_script(*call, {ok, reply_value(call->payload)});
-    // Raw line separators would end the script's line in older engines.
-    check(script.find("\u2028") == std::string::npos && script.find("\u2029") == std::string::npos,
-          "answer scripts carry no raw line separators");
+    const auto answer = message_answer({ok, reply_value(call->payload)});
+    check(nlohmann::json::accept(answer), "an answer is one JSON text");
   }
   return 0;
 }
