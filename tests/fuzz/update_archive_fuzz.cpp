@@ -25,7 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!extracted && extracted.error().text.starts_with("unsafe entry in archive: ")) {
     check(fs::is_empty(folder), "an unsafe archive is refused before anything is written");
   }
-  if (extracted) (void)zolva::shell::find_installer(folder);
+  if (extracted) {
+    for (const auto system :
+         {zolva::shell::PackageSystem::windows, zolva::shell::PackageSystem::linux}) {
+      (void)zolva::shell::find_installer(folder, system);
+    }
+  }
   zolva::fuzz::empty_folder(scratch);
   return 0;
 }

@@ -204,10 +204,13 @@ TEST_F(ShellFixture, AStalledUpdateCallHoldsUpOnlyItself) {
   });
   ASSERT_TRUE(shell::set_up_shell(*app_).has_value());
   Answers answers;
+  // Every call of a page has callback ids of its own; a repeated id runs only once.
+  std::uint32_t next_id = 1;
   const auto call = [&](const std::string& command, const std::string& name) {
+    const std::uint32_t callback = next_id++;
     bridge::IpcCall ipc{command,
-                        1,
-                        2,
+                        callback,
+                        next_id++,
                         nlohmann::json::object(),
                         {},
                         app_->invoke_key(),
