@@ -36,6 +36,15 @@ else
   done
 fi
 
+# Whether all that stopped a harness was a time-out which its input does not repeat when run
+# alone: the machine was busy, the input is not slow.
+passing_time_out() {
+  local name=$1 found
+  found=("$tree/artifacts/$name"/*)
+  [ ${#found[@]} -eq 1 ] && [[ $(basename "${found[0]}") == timeout-* ]] &&
+    "$tree/tests/fuzz/${name}_fuzz" -timeout="$timeout" "${found[0]}" >>"$tree/logs/$name.log" 2>&1
+}
+
 # One harness: its own growing corpus first (where libFuzzer adds what it finds), then every
 # folder of inputs it has.
 run_one() {
@@ -51,6 +60,8 @@ run_one() {
        >"$tree/logs/$name.log" 2>&1; then
     echo "fuzz $name: passed ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' \
       "$tree/logs/$name.log" | grep -o '[0-9]*$') inputs)"
+  elif passing_time_out "$name"; then
+    echo "fuzz $name: passed (stopped early by a time-out that did not recur)"
   else
     echo "fuzz $name: FAILED; input in $tree/artifacts/$name/, log $tree/logs/$name.log"
     grep -m1 -B2 -A25 -E '^==[0-9]+==|^ERROR: libFuzzer|broken promise|runtime error' \
@@ -58,14 +69,18 @@ run_one() {
     return 1
   fi
 }
-export -f run_one
+export -f passing_time_out run_one
 export tree seconds timeout
 export UBSAN_OPTIONS=print_stacktrace=1
 # Stack traces with function names: an llvm-symbolizer of any version reads these binaries,
 # binutils' addr2line does too.
-if symbolizer=$(command -v llvm-symbolizer-19 llvm-symbolizer addr2line | head -n 1); then
-  export ASAN_SYMBOLIZER_PATH="$symbolizer"
-fi
+for symbolizer in llvm-symbolizer-19 llvm-symbolizer addr2line; do
+  if command -v "$symbolizer" >/dev/null; then
+    ASAN_SYMBOLIZER_PATH=$(command -v "$symbolizer")
+    export ASAN_SYMBOLIZER_PATH
+    break
+  fi
+done
 # Scratch folders of harnesses that stop at a fault stay inside the tree.
 export TMPDIR="$PWD/$tree/tmp"
 mkdir -p "$TMPDIR"

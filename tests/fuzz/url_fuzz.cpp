@@ -22,6 +22,9 @@ void check_serialisation(const Url& url) {
   check(again.has_value(), "a serialised URL parses");
   check(again->href() == href, "a serialised URL serialises unchanged");
   check(*again == url, "a serialised URL parses into the same parts");
+}
+
+void read_every_part(const Url& url) {
   (void)url.origin();
   (void)url.host_with_port();
   (void)url.pathname();
@@ -42,9 +45,13 @@ void check_setters(const Url& url, std::string_view value) {
     if (state == UrlState::port && !can_have_port(url)) continue;
     Url changed = url;
     if (parse_url_into(value, changed, state)) {
-      // No setter writes an opaque path: only pattern parts are read that way, and one that
-      // starts with "/" would read back as a path of segments.
-      if (state != UrlState::opaque_path) check_serialisation(changed);
+      read_every_part(changed);
+      check(parse_url(changed.href()).has_value(), "a changed URL parses");
+      // Read back, a changed URL may differ as it does in browsers: an opaque path (which no
+      // setter writes; only pattern parts are read that way) that starts with "/" becomes a
+      // path of segments, and a first segment "c|" of a URL made "file" becomes the drive "c:".
+      const bool made_file = changed.scheme == "file" && url.scheme != "file";
+      if (state != UrlState::opaque_path && !made_file) check_serialisation(changed);
     } else {
       check(changed == url, "a failed setter leaves the URL unchanged");
     }
@@ -63,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto url = parse_url(pieces[0], base ? &*base : nullptr);
   if (!url) return 0;
   check_serialisation(*url);
+  read_every_part(*url);
   check_setters(*url, pieces.size() > 2 ? pieces[2] : pieces[0]);
   return 0;
 }

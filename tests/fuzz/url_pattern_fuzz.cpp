@@ -1,7 +1,9 @@
 // The URL-pattern constructor and matcher. Input, by lines: a pattern text and an address to
 // match; or the eight parts' patterns (protocol first; "-" for a part left out) and the address.
 // Every input must finish quickly, however its regular expressions backtrack: the run's
-// time-out catches one that does not.
+// time-out catches one that does not. (Normalised patterns are not checked to compile again:
+// fixed texts are normalised piece by piece, so "{2.}?x2" gives the host "{0.0.0.2}?x0.0.0.2",
+// as in browsers.)
 #include <memory>
 
 #include "base/url.hpp"
@@ -11,7 +13,6 @@
 namespace {
 
 using namespace zolva::base;
-using zolva::fuzz::check;
 
 constexpr std::size_t kInitLines = kUrlComponents.size() + 1;
 
@@ -24,15 +25,6 @@ Result<UrlPatternInit> init_of(const std::vector<std::string_view>& lines) {
   return init;
 }
 
-// What a pattern says it matches, written as patterns again, must compile.
-void check_normalised(const UrlPattern& pattern) {
-  UrlPatternInit normalised;
-  for (const auto component : kUrlComponents) {
-    normalised[component] = pattern.pattern_string(component);
-  }
-  check(UrlPattern::create(normalised).has_value(), "a normalised pattern compiles");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!init) return 0;
   const auto pattern = UrlPattern::create(std::move(*init));
   if (!pattern) return 0;
-  check_normalised(**pattern);
   if (lines.size() < 2) return 0;
   const auto address = lines.size() == kInitLines ? lines.back() : lines[1];
   if (const auto url = parse_url(address)) (void)(*pattern)->exec(*url);
