@@ -293,7 +293,6 @@ void WebWindow::connect_web_view_signals() {
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
   g_signal_connect(web_view_, "create", G_CALLBACK(&WebWindow::on_create), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
-  g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_main_frame_load), this);
   g_signal_connect(web_view_, "load-failed", G_CALLBACK(&WebWindow::on_load_failed), this);
   // WebKit's own handlers answer the drag and stop these two signals: ours run first and
   // leave the answer to them.
@@ -689,6 +688,7 @@ void WebWindow::on_theme_changed(GObject*, GParamSpec*, gpointer self) {
 
 void WebWindow::on_load_changed(WebKitWebView* web_view, WebKitLoadEvent load, gpointer self) {
   WebWindow& window = *from(self);
+  window.main_frame_loading_ = load == WEBKIT_LOAD_STARTED || load == WEBKIT_LOAD_REDIRECTED;
   if (load == WEBKIT_LOAD_STARTED) {
     window.emit(make_event(WindowEventKind::page_load_started));
   } else if (load == WEBKIT_LOAD_COMMITTED) {
@@ -717,7 +717,7 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string url = uri ? uri : "";
   switch (
-      navigation_route(facts_of(action, url, window.main_document_, window.main_frame_loading_))) {
+      navigation_route(facts_of(action, url, window.committed_url_, window.main_frame_loading_))) {
     case NavigationRoute::new_window:
       if (handlers.new_window) handlers.new_window(url);
       webkit_policy_decision_ignore(decision);
@@ -762,15 +762,6 @@ gboolean WebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent load, gchar* 
     return FALSE;
   }
   return navigation(failing_uri ? failing_uri : "") == NavigationDecision::cancel;
-}
-
-void WebWindow::on_main_frame_load(WebKitWebView* web_view, WebKitLoadEvent load, gpointer self) {
-  WebWindow& window = *from(self);
-  window.main_frame_loading_ = load == WEBKIT_LOAD_STARTED || load == WEBKIT_LOAD_REDIRECTED;
-  if (load == WEBKIT_LOAD_COMMITTED) {
-    const char* uri = webkit_web_view_get_uri(web_view);
-    window.main_document_ = uri ? uri : "";
-  }
 }
 
 GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {

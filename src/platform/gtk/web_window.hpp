@@ -87,7 +87,6 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   static void on_scale_changed(GObject*, GParamSpec*, gpointer self);
   static void on_theme_changed(GObject*, GParamSpec*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
-  static void on_main_frame_load(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError*,
                                  gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
@@ -122,15 +121,15 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   std::optional<GdkWindowState> hidden_state_;
   // A size asked for but not applied yet: GTK reports the old one until the next configure.
   std::optional<Size> requested_size_;
-  // What the navigation policy needs to tell the window's own navigations from its frames'.
-  std::string main_document_;        // the address of the document shown, as committed
-  bool main_frame_loading_ = false;  // a new document is loading and has not committed
+  // A new document is loading and has not committed: the navigation policy tells the
+  // window's own navigations from its frames' by it and by committed_url_.
+  bool main_frame_loading_ = false;
   Position last_position_{};
   Size last_size_{};
   std::optional<OverlaidIcons> icons_;  // none when the window has no icon
   std::optional<Image> shown_overlay_;
   std::optional<Drag> drag_;
-  // The address of the document shown, which messages are judged by.
+  // The address of the document shown, as committed: messages are judged by it.
   std::string committed_url_;
   // The script context answers to messages are made in; WebKit's own, shared by messages.
   GObjectPtr<JSCContext> reply_context_;
