@@ -12,8 +12,6 @@ from dataclasses import dataclass
 from pathlib import Path
 
 SYSTEM_CA_FOLDER = Path("/usr/local/share/ca-certificates")
-# update-ca-certificates writes its bundle through one fixed temporary file, so runs side by
-# side must take turns.
 STORE_LOCK = Path("/tmp/zolva-e2e-ca-store.lock")
 VALID_DAYS = "2"
 SERVER_EXTENSIONS = """basicConstraints = critical, CA:FALSE
@@ -60,19 +58,31 @@ def trusted_ca(ca_certificate):
     require_root("add a test CA to the system certificate store")
     # A name of its own, so end-to-end files running side by side keep each other's CA.
     system_copy = SYSTEM_CA_FOLDER / f"zolva-e2e-ca-{os.getpid()}.crt"
-    shutil.copyfile(ca_certificate, system_copy)
     try:
-        _update_store()
+        with _store_lock():
+            shutil.copyfile(ca_certificate, system_copy)
+            _update_store()
         yield
     finally:
-        system_copy.unlink(missing_ok=True)
-        _update_store("--fresh")
+        with _store_lock():
+            system_copy.unlink(missing_ok=True)
+            _update_store("--fresh")
+
+
+@contextmanager
+def _store_lock():
+    """update-ca-certificates reads every file in the folder and writes its bundle through one
+    fixed temporary file: files come and go, and the store is rebuilt, one run at a time."""
+    with open(STORE_LOCK, "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        yield
 
 
 def _update_store(*options):
-    with open(STORE_LOCK, "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        subprocess.run(["update-ca-certificates", *options], check=True, capture_output=True)
+    done = subprocess.run(["update-ca-certificates", *options], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise AssertionError(f"update-ca-certificates {' '.join(options)} failed: "
+                             f"{done.stdout}{done.stderr}")
 
 
 def _openssl(*args):
