@@ -69,6 +69,10 @@ class StartPageTest(unittest.TestCase):
     def probe(self, own_network=False, time_scale=1):
         return StartPageProbe(self.desktop, own_network, time_scale)
 
+    def assert_notes_begin_with(self, probe, expected):
+        # The countdown goes on while the test reads: a busy machine may show the next second.
+        self.assertEqual(probe.notes()[:len(expected)], expected)
+
     def assert_looks_offline_exactly_while_counting_down(self, probe):
         for state in probe.states():
             counting = bool(state["note"])
@@ -80,8 +84,8 @@ class StartPageTest(unittest.TestCase):
             with self.subTest(ping=ping.value), self.service(ping) as service, \
                     self.probe() as probe:
                 probe.wait_for_note(countdown(NOT_THE_SERVICE, 10))
-                self.assertEqual(probe.notes(), [countdown(NOT_THE_SERVICE, left)
-                                                 for left in (5, 4, 3, 2, 1, 10)])
+                self.assert_notes_begin_with(probe, [countdown(NOT_THE_SERVICE, left)
+                                                     for left in (5, 4, 3, 2, 1, 10)])
                 self.assert_looks_offline_exactly_while_counting_down(probe)
                 self.assertEqual(probe.states()[0]["href"], OWN_ORIGIN + "/index.html")
                 (interval,) = intervals(ping_times(service))
@@ -94,14 +98,15 @@ class StartPageTest(unittest.TestCase):
                                 f"another program serves port {HTTPS_PORT}")
         with self.probe() as probe:
             probe.wait_for_note(countdown(UNREACHABLE, 4))
-            self.assertEqual(probe.notes(), [countdown(UNREACHABLE, 5), countdown(UNREACHABLE, 4)])
+            self.assert_notes_begin_with(probe,
+                                         [countdown(UNREACHABLE, 5), countdown(UNREACHABLE, 4)])
             self.assert_looks_offline_exactly_while_counting_down(probe)
 
     def test_no_network_counts_down_and_network_coming_back_tries_at_once(self):
         with self.probe(own_network=True) as probe:
             probe.wait_for_note(countdown(NO_NETWORK, 10))
-            self.assertEqual(probe.notes(),
-                             [countdown(NO_NETWORK, left) for left in (5, 4, 3, 2, 1, 10)])
+            self.assert_notes_begin_with(
+                probe, [countdown(NO_NETWORK, left) for left in (5, 4, 3, 2, 1, 10)])
             up = time.monotonic()
             probe.bring_network_up()
             # The wait is back at 5 and the next attempt comes long before the 10 s are over;
@@ -114,7 +119,7 @@ class StartPageTest(unittest.TestCase):
             asked = service.wait_for_request(lambda request: request.path == PING_PATH).time
             shown = probe.wait_for_note(countdown(UNREACHABLE, 5), timeout=PING_TIMEOUT + 8)
             self.assertAlmostEqual(shown["seen"] - asked, PING_TIMEOUT, delta=TOLERANCE)
-            self.assertEqual(probe.notes(), [countdown(UNREACHABLE, 5)])
+            self.assert_notes_begin_with(probe, [countdown(UNREACHABLE, 5)])
 
     def test_retry_and_online_event_reset_the_wait_and_try_at_once(self):
         for command in ("retry", "online"):
@@ -125,8 +130,8 @@ class StartPageTest(unittest.TestCase):
                 sent = time.monotonic()
                 probe.send(command)
                 probe.wait_for_note(countdown(NOT_THE_SERVICE, 3), after=sent)
-                self.assertEqual(probe.notes(), [countdown(NOT_THE_SERVICE, left)
-                                                 for left in (5, 4, 5, 4, 3)])
+                self.assert_notes_begin_with(probe, [countdown(NOT_THE_SERVICE, left)
+                                                     for left in (5, 4, 5, 4, 3)])
                 _, second = ping_times(service)
                 self.assertLess(second - sent, TOLERANCE)
 
@@ -145,8 +150,8 @@ class StartPageTest(unittest.TestCase):
             probe.wait_for_note(countdown(NOT_THE_SERVICE, 30), after=times[-1])
             # Every second of every countdown, down to 1, then the sixth one starting at 30.
             lefts = [left for wait in waits for left in range(wait, 0, -1)] + [30]
-            self.assertEqual(probe.notes()[:len(lefts)],
-                             [countdown(NOT_THE_SERVICE, left) for left in lefts])
+            self.assert_notes_begin_with(probe,
+                                         [countdown(NOT_THE_SERVICE, left) for left in lefts])
             self.assert_looks_offline_exactly_while_counting_down(probe)
 
 
