@@ -16,7 +16,8 @@ using zolva::fuzz::check;
 
 void check_name(std::string_view name) {
   check(!name.empty() && zolva::base::is_valid_utf8(name), "a name is UTF-8 text");
-  check(name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos,
+  // A backslash is an ordinary character in a Linux file name.
+  check(name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos,
         "a name has no separators or NUL");
   check(!std::ranges::all_of(name, [](char c) { return c == '.' || c == ' '; }),
         "a name is more than dots and spaces");
