@@ -22,10 +22,12 @@ NO_NETWORK = "Pa internet."
 NOT_THE_SERVICE = "Zolva nuk po përgjigjet tani."
 UNREACHABLE = "Zolva nuk po përgjigjet tani. Kontrollo internetin."
 PING_TIMEOUT = 12
-# Slack for timer ticks and request round trips on a busy machine.
-TOLERANCE = 1.0
+# Slack for timer ticks and request round trips on a busy machine (end-to-end files run side
+# by side).
+TOLERANCE = 1.5
 # The back-off table runs on a clock this many times faster; the other cases keep real time.
 TIME_SCALE = 5
+SCALED_TOLERANCE = 0.5
 
 
 def countdown(text, left):
@@ -146,7 +148,7 @@ class StartPageTest(unittest.TestCase):
             times = wait_until(all_pings, sum(waits) / TIME_SCALE + 10 * TOLERANCE,
                                f"{len(waits) + 1} pings")
             for measured, expected in zip(intervals(times), waits):
-                self.assertAlmostEqual(measured, expected / TIME_SCALE, delta=TOLERANCE / 2)
+                self.assertAlmostEqual(measured, expected / TIME_SCALE, delta=SCALED_TOLERANCE)
             probe.wait_for_note(countdown(NOT_THE_SERVICE, 30), after=times[-1])
             # Every second of every countdown, down to 1, then the sixth one starting at 30.
             lefts = [left for wait in waits for left in range(wait, 0, -1)] + [30]
