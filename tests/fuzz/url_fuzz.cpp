@@ -46,12 +46,15 @@ void check_setters(const Url& url, std::string_view value) {
     Url changed = url;
     if (parse_url_into(value, changed, state)) {
       read_every_part(changed);
-      check(parse_url(changed.href()).has_value(), "a changed URL parses");
       // Read back, a changed URL may differ as it does in browsers: an opaque path (which no
-      // setter writes; only pattern parts are read that way) that starts with "/" becomes a
-      // path of segments, and a first segment "c|" of a URL made "file" becomes the drive "c:".
-      const bool made_file = changed.scheme == "file" && url.scheme != "file";
-      if (state != UrlState::opaque_path && !made_file) check_serialisation(changed);
+      // setter writes; only pattern parts are read that way) may start like an authority or
+      // a path of segments, and a first segment "c|" of a URL made "file" becomes the drive "c:".
+      if (state == UrlState::opaque_path) continue;
+      if (changed.scheme == "file" && url.scheme != "file") {
+        check(parse_url(changed.href()).has_value(), "a URL made \"file\" parses");
+      } else {
+        check_serialisation(changed);
+      }
     } else {
       check(changed == url, "a failed setter leaves the URL unchanged");
     }
