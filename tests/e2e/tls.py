@@ -2,17 +2,17 @@
 and the outside address 127.0.0.2, and a way to make the system (and so the web view) trust that
 CA for a while."""
 
-import fcntl
 import os
 import shutil
 import subprocess
+import tempfile
 import unittest
 from contextlib import contextmanager
 from dataclasses import dataclass
 from pathlib import Path
 
-SYSTEM_CA_FOLDER = Path("/usr/local/share/ca-certificates")
-STORE_LOCK = Path("/tmp/zolva-e2e-ca-store.lock")
+SYSTEM_CERTIFICATES = Path("/etc/ssl/certs")
+BUNDLE_NAME = "ca-certificates.crt"
 VALID_DAYS = "2"
 SERVER_EXTENSIONS = """basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, keyEncipherment
@@ -54,35 +54,24 @@ def require_root(reason):
 
 @contextmanager
 def trusted_ca(ca_certificate):
-    """Adds the CA to the system store for the duration of the block (root only)."""
-    require_root("add a test CA to the system certificate store")
-    # A name of its own, so end-to-end files running side by side keep each other's CA.
-    system_copy = SYSTEM_CA_FOLDER / f"zolva-e2e-ca-{os.getpid()}.crt"
-    try:
-        with _store_lock():
-            shutil.copyfile(ca_certificate, system_copy)
-            _update_store()
-        yield
-    finally:
-        with _store_lock():
-            system_copy.unlink(missing_ok=True)
-            _update_store("--fresh")
-
-
-@contextmanager
-def _store_lock():
-    """update-ca-certificates reads every file in the folder and writes its bundle through one
-    fixed temporary file: files come and go, and the store is rebuilt, one run at a time."""
-    with open(STORE_LOCK, "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        yield
-
-
-def _update_store(*options):
-    done = subprocess.run(["update-ca-certificates", *options], capture_output=True, text=True)
-    if done.returncode != 0:
-        raise AssertionError(f"update-ca-certificates {' '.join(options)} failed: "
-                             f"{done.stdout}{done.stderr}")
+    """Makes the system (WebKit through GnuTLS, libcurl, Python) trust the CA for the duration of
+    the block: a copy of the system's certificate folder whose bundle has the CA appended, mounted
+    over the folder in this file's own mount namespace (private_network.sh). Nothing outside it
+    sees the CA, and files running side by side each trust their own."""
+    require_root("mount a certificate folder")
+    if os.environ.get("ZOLVA_PRIVATE_NAMESPACE") != "1":
+        raise unittest.SkipTest("needs a mount namespace of its own: run it through "
+                                "private_network.sh")
+    with tempfile.TemporaryDirectory() as folder:
+        copy = Path(folder) / "certs"
+        shutil.copytree(SYSTEM_CERTIFICATES, copy, symlinks=True)
+        bundle = copy / BUNDLE_NAME
+        bundle.write_bytes(bundle.read_bytes() + b"\n" + Path(ca_certificate).read_bytes())
+        subprocess.run(["mount", "--bind", copy, SYSTEM_CERTIFICATES], check=True)
+        try:
+            yield
+        finally:
+            subprocess.run(["umount", "--lazy", SYSTEM_CERTIFICATES], check=True)
 
 
 def _openssl(*args):
