@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds Zolva and runs every test: the formatting check, the unit and integration tests (also
-# under the address and undefined-behaviour sanitizers), the end-to-end tests of the real
-# program under Xvfb, and the fuzzers over every reader of page and network input
-# (scripts/fuzz.sh). The two build trees use CMake's two common generators, so both stay working.
+# Builds Zolva and runs every test: the formatting check, the unit and integration tests and the
+# end-to-end tests of the real program under Xvfb, all under the address and undefined-behaviour
+# sanitizers, and the fuzzers over every reader of page and network input
+# (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,27 +23,22 @@ if [ ! -f "$key_dir/key.pub" ]; then
   { echo "untrusted comment: minisign public key: $id"; sed -n 2p "$key_dir/minisign.pub"; } \
     >"$key_dir/key.pub"
 fi
-# The test copy talks to a fake clinic service on this machine. Line tables are all the
-# debugging information a failing test needs, and they link many times faster.
-test_settings=(-DZOLVA_WERROR=ON -DZOLVA_SERVICE_HOST=localhost
-               "-DZOLVA_UPDATE_PUBKEY=$(base64 -w0 "$key_dir/key.pub")"
-               "-DZOLVA_TEST_UPDATE_SECRET_KEY=$key_dir/key.secret")
-
-# The sanitizer tree builds only the test programs it runs, with assertions on.
-cmake -S . -B build-asan -G Ninja -DZOLVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-      "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "${test_settings[@]}" >/dev/null
-cmake --build build-asan -j "$jobs" --target zolva_tests
-ctest --test-dir build-asan -L "unit|integration" --output-on-failure -j "$jobs"
-
-# The main test tree: CMake's default generator, everything built. A tree made by another
+# One tree, built with CMake's default generator, runs every test against the sanitizers with
+# assertions on: the unit and integration tests, and the end-to-end tests of the program itself.
+# It talks to a fake clinic service on this machine. Line tables are all the debugging
+# information a failing test needs, and they link many times faster. A tree made by another
 # generator is configured anew.
 if [ -f build-test/CMakeCache.txt ] &&
    ! grep -q '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles$' build-test/CMakeCache.txt; then
   rm -rf build-test/CMakeCache.txt build-test/CMakeFiles
 fi
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "${test_settings[@]}" >/dev/null
+cmake -S . -B build-test -DZOLVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+      -DZOLVA_WERROR=ON -DZOLVA_SERVICE_HOST=localhost \
+      "-DZOLVA_UPDATE_PUBKEY=$(base64 -w0 "$key_dir/key.pub")" \
+      "-DZOLVA_TEST_UPDATE_SECRET_KEY=$key_dir/key.secret" >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
+# The fuzzers' tree is built by clang with Ninja, so CMake's other common generator stays
+# working too.
 ZOLVA_FUZZ_JOBS="$jobs" scripts/fuzz.sh
