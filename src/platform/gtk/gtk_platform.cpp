@@ -103,7 +103,7 @@ class GtkPlatform final : public Platform {
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
 
   void register_scheme(const std::string& scheme, SchemeHandler handler) override {
-    schemes_.emplace_back(scheme, std::move(handler));
+    schemes_.push_back(BoundScheme{scheme, std::move(handler), this});
   }
 
   Result<std::shared_ptr<Window>> create_window(WindowOptions options) override {
@@ -273,27 +273,31 @@ class GtkPlatform final : public Platform {
 
   void register_schemes(WebKitWebContext* context) {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    for (auto& [scheme, handler] : schemes_) {
-      webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-      webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-      auto* bound = new std::pair<SchemeHandler*, Platform*>(&handler, this);
+    for (BoundScheme& bound : schemes_) {
+      webkit_security_manager_register_uri_scheme_as_secure(security, bound.scheme.c_str());
+      webkit_security_manager_register_uri_scheme_as_cors_enabled(security, bound.scheme.c_str());
       webkit_web_context_register_uri_scheme(
-          context, scheme.c_str(),
+          context, bound.scheme.c_str(),
           [](WebKitURISchemeRequest* request, gpointer data) {
-            auto [scheme_handler, platform] =
-                *static_cast<std::pair<SchemeHandler*, Platform*>*>(data);
-            serve_scheme_request(request, *scheme_handler, *platform);
+            const auto& scheme = *static_cast<const BoundScheme*>(data);
+            serve_scheme_request(request, scheme.handler, *scheme.platform);
           },
-          bound,
-          [](gpointer data) { delete static_cast<std::pair<SchemeHandler*, Platform*>*>(data); });
+          &bound, nullptr);
     }
   }
+
+  // What a web context's scheme callback is lent: the platform keeps it.
+  struct BoundScheme {
+    std::string scheme;
+    SchemeHandler handler;
+    Platform* platform;
+  };
 
   std::thread::id main_thread_;
   int exit_code_ = 0;
   bool quit_requested_ = false;
-  // A deque keeps the handlers' addresses, which the web contexts hold, stable.
-  std::deque<std::pair<std::string, SchemeHandler>> schemes_;
+  // A deque keeps the schemes' addresses, which the web contexts hold, stable.
+  std::deque<BoundScheme> schemes_;
   std::map<std::filesystem::path, GObjectPtr<WebKitWebContext>> contexts_;
   GObjectPtr<GDBusConnection> session_bus_;
   std::map<std::string, std::uint32_t> launcher_counts_;  // the last count sent per program

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/gtk/glib_handles.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu.hpp"
 #include "platform/gtk/navigation_route.hpp"
@@ -46,14 +47,12 @@ bool offers_files(GdkDragContext* context) {
 // The local files among a URI list; other URIs name no path.
 std::vector<std::filesystem::path> local_paths(GtkSelectionData* data) {
   std::vector<std::filesystem::path> paths;
-  gchar** uris = gtk_selection_data_get_uris(data);
-  for (gchar** uri = uris; uri && *uri; ++uri) {
-    if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
-      paths.emplace_back(path);
-      g_free(path);
+  const StrvPtr uris(gtk_selection_data_get_uris(data));
+  for (gchar** uri = uris.get(); uri && *uri; ++uri) {
+    if (const GCharPtr path{g_filename_from_uri(*uri, nullptr, nullptr)}) {
+      paths.emplace_back(path.get());
     }
   }
-  g_strfreev(uris);
   return paths;
 }
 
@@ -158,6 +157,10 @@ struct ReplyRelease {
   }
 };
 
+struct UserScriptUnref {
+  void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
+};
+
 struct EventFree {
   void operator()(GdkEvent* event) const { gdk_event_free(event); }
 };
@@ -208,13 +211,12 @@ void WebWindow::build(WebKitWebContext* context) {
 
   GObjectPtr<WebKitUserContentManager> scripts(webkit_user_content_manager_new());
   for (const auto& script : options_.user_scripts) {
-    WebKitUserScript* user_script =
+    const std::unique_ptr<WebKitUserScript, UserScriptUnref> user_script(
         webkit_user_script_new(script.source.c_str(),
                                script.top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
                                                      : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(scripts.get(), user_script);
-    webkit_user_script_unref(user_script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(scripts.get(), user_script.get());
   }
   webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(),
                                                                          kMessageChannel, nullptr);
@@ -322,7 +324,7 @@ void WebWindow::enter_drag() {
 }
 
 void WebWindow::cancel_drag_leave() {
-  if (drag_leave_source_ != 0) g_source_remove(std::exchange(drag_leave_source_, 0));
+  drag_leave_ = SourceId();
 }
 
 // --- changes -------------------------------------------------------------------------------
@@ -779,9 +781,8 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value
   if (!window.reply_context_) {
     window.reply_context_ = GObjectPtr<JSCContext>::share(jsc_value_get_context(value));
   }
-  char* text = jsc_value_to_string(value);
-  ScriptMessage message{text ? text : "", window.url(), {}};
-  g_free(text);
+  const GCharPtr text(jsc_value_to_string(value));
+  ScriptMessage message{text ? text.get() : "", window.url(), {}};
   std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply),
                                                  ReplyRelease{});
   message.reply = [window = window.weak_from_this(), held](const std::string& answer) {
@@ -826,17 +827,17 @@ void WebWindow::on_drag_data(GtkWidget*, GdkDragContext* context, gint, gint,
 // GTK sends a leave before every drop as well: only a leave no drop follows at once is one.
 void WebWindow::on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer self) {
   WebWindow& window = *from(self);
-  if (window.drag_ && window.drag_leave_source_ == 0) {
-    window.drag_leave_source_ = g_idle_add(&WebWindow::on_drag_left, self);
+  if (window.drag_ && !window.drag_leave_) {
+    window.drag_leave_ = SourceId(g_idle_add(&WebWindow::on_drag_left, self));
   }
 }
 
 gboolean WebWindow::on_drag_left(gpointer self) {
   WebWindow& window = *from(self);
-  window.drag_leave_source_ = 0;
+  window.drag_leave_ = SourceId();  // removes this source
   const auto drag = std::exchange(window.drag_, std::nullopt);
   if (drag && drag->entered) window.emit(make_event(WindowEventKind::drag_left));
-  return G_SOURCE_REMOVE;
+  return G_SOURCE_CONTINUE;
 }
 
 gboolean WebWindow::on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,

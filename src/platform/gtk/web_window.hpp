@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/glib_handles.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/pixbuf.hpp"
 #include "platform/platform.hpp"
@@ -133,7 +134,7 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   std::string committed_url_;
   // The script context answers to messages are made in; WebKit's own, shared by messages.
   GObjectPtr<JSCContext> reply_context_;
-  guint drag_leave_source_ = 0;  // a leave waiting to see whether a drop follows
+  SourceId drag_leave_;  // a leave waiting to see whether a drop follows
 };
 
 // The window holding `web_view`, or null when it is not one of ours.
