@@ -28,32 +28,8 @@ WebWindow* from(gpointer self) {
   return static_cast<WebWindow*>(self);
 }
 
-WindowEvent make_event(WindowEventKind kind, Position position = {}, Size size = {},
-                       std::vector<std::filesystem::path> paths = {}) {
-  return WindowEvent{kind, position, size, false, std::move(paths)};
-}
-
-GdkAtom uri_list() {
-  return gdk_atom_intern_static_string("text/uri-list");
-}
-
-bool offers_files(GdkDragContext* context) {
-  for (GList* target = gdk_drag_context_list_targets(context); target; target = target->next) {
-    if (GDK_POINTER_TO_ATOM(target->data) == uri_list()) return true;
-  }
-  return false;
-}
-
-// The local files among a URI list; other URIs name no path.
-std::vector<std::filesystem::path> local_paths(GtkSelectionData* data) {
-  std::vector<std::filesystem::path> paths;
-  const StrvPtr uris(gtk_selection_data_get_uris(data));
-  for (gchar** uri = uris.get(); uri && *uri; ++uri) {
-    if (const GCharPtr path{g_filename_from_uri(*uri, nullptr, nullptr)}) {
-      paths.emplace_back(path.get());
-    }
-  }
-  return paths;
+WindowEvent make_event(WindowEventKind kind, Position position = {}, Size size = {}) {
+  return WindowEvent{kind, position, size, false, {}};
 }
 
 // GTK has applied the user's locale by now, and printf's decimal separator with it (a comma in
@@ -188,7 +164,8 @@ std::string label_of(WebKitWebView* web_view) {
   return window ? window->label() : std::string();
 }
 
-WebWindow::WebWindow(WindowOptions options) : options_(std::move(options)) {}
+WebWindow::WebWindow(WindowOptions options)
+    : options_(std::move(options)), drop_target_([this](WindowEvent& event) { emit(event); }) {}
 
 std::shared_ptr<WebWindow> WebWindow::create(WindowOptions options, WebKitWebContext* context) {
   std::shared_ptr<WebWindow> window(new WebWindow(std::move(options)));
@@ -249,7 +226,7 @@ void WebWindow::build(WebKitWebContext* context) {
 }
 
 WebWindow::~WebWindow() {
-  cancel_drag_leave();
+  drop_target_.detach();
   disconnect_settings();
   forget_menus();
   if (web_view_ != nullptr) {
@@ -296,14 +273,7 @@ void WebWindow::connect_web_view_signals() {
   g_signal_connect(web_view_, "create", G_CALLBACK(&WebWindow::on_create), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
   g_signal_connect(web_view_, "load-failed", G_CALLBACK(&WebWindow::on_load_failed), this);
-  // WebKit's own handlers answer the drag and stop these two signals: ours run first and
-  // leave the answer to them.
-  g_signal_connect(web_view_, "drag-motion", G_CALLBACK(&WebWindow::on_drag_motion), this);
-  g_signal_connect(web_view_, "drag-drop", G_CALLBACK(&WebWindow::on_drag_drop), this);
-  // WebKit asks for the drag's data itself; its answer tells us the files too.
-  g_signal_connect_after(web_view_, "drag-data-received", G_CALLBACK(&WebWindow::on_drag_data),
-                         this);
-  g_signal_connect_after(web_view_, "drag-leave", G_CALLBACK(&WebWindow::on_drag_leave), this);
+  drop_target_.attach(GTK_WIDGET(web_view_));
 }
 
 void WebWindow::emit(WindowEvent& event) {
@@ -311,20 +281,6 @@ void WebWindow::emit(WindowEvent& event) {
   // The handler may drop the last reference to this window.
   auto keep = shared_from_this();
   options_.on_event(event);
-}
-
-Position WebWindow::physical_in_view(gint x, gint y) const {
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(web_view_));
-  return Position{scaled(x, scale), scaled(y, scale)};
-}
-
-void WebWindow::enter_drag() {
-  drag_->entered = true;
-  emit(make_event(WindowEventKind::drag_entered, drag_->position, {}, drag_->paths));
-}
-
-void WebWindow::cancel_drag_leave() {
-  drag_leave_ = SourceId();
 }
 
 // --- changes -------------------------------------------------------------------------------
@@ -662,8 +618,7 @@ gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
 void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   WebWindow& window = *from(self);
   auto keep = window.shared_from_this();
-  window.cancel_drag_leave();
-  window.drag_.reset();
+  window.drop_target_.detach();
   window.disconnect_settings();
   window.forget_menus();
   // The web view may outlive its window while WebKit still holds it: nothing of it may
@@ -794,64 +749,6 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value
   };
   window.options_.handlers.script_message(std::move(message));
   return TRUE;
-}
-
-gboolean WebWindow::on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
-                                   gpointer self) {
-  WebWindow& window = *from(self);
-  window.cancel_drag_leave();
-  const Position position = window.physical_in_view(x, y);
-  if (!window.drag_ || window.drag_->context.get() != context) {
-    window.drag_ = Drag{GObjectPtr<GdkDragContext>::share(context), false, position, {}};
-    if (!offers_files(context)) window.enter_drag();
-  } else if (window.drag_->entered) {
-    window.drag_->position = position;
-    window.emit(make_event(WindowEventKind::drag_over, position));
-  } else {
-    window.drag_->position = position;
-  }
-  return FALSE;
-}
-
-void WebWindow::on_drag_data(GtkWidget*, GdkDragContext* context, gint, gint,
-                             GtkSelectionData* data, guint, guint, gpointer self) {
-  WebWindow& window = *from(self);
-  if (!window.drag_ || window.drag_->entered || window.drag_->context.get() != context ||
-      gtk_selection_data_get_target(data) != uri_list()) {
-    return;
-  }
-  window.drag_->paths = local_paths(data);
-  window.enter_drag();
-}
-
-// GTK sends a leave before every drop as well: only a leave no drop follows at once is one.
-void WebWindow::on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer self) {
-  WebWindow& window = *from(self);
-  if (window.drag_ && !window.drag_leave_) {
-    window.drag_leave_ = SourceId(g_idle_add(&WebWindow::on_drag_left, self));
-  }
-}
-
-gboolean WebWindow::on_drag_left(gpointer self) {
-  WebWindow& window = *from(self);
-  window.drag_leave_ = SourceId();  // removes this source
-  const auto drag = std::exchange(window.drag_, std::nullopt);
-  if (drag && drag->entered) window.emit(make_event(WindowEventKind::drag_left));
-  return G_SOURCE_CONTINUE;
-}
-
-gboolean WebWindow::on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
-                                 gpointer self) {
-  WebWindow& window = *from(self);
-  window.cancel_drag_leave();
-  if (!window.drag_ || window.drag_->context.get() != context) return FALSE;
-  window.drag_->position = window.physical_in_view(x, y);
-  // The files may not have come yet: the page hears of the drag before its drop all the same.
-  if (!window.drag_->entered) window.enter_drag();
-  auto drag = std::exchange(window.drag_, std::nullopt);
-  window.emit(
-      make_event(WindowEventKind::drag_dropped, drag->position, {}, std::move(drag->paths)));
-  return FALSE;
 }
 
 }  // namespace zolva::platform::gtk
