@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/main_thread.hpp"
 #include "platform/gtk/glib_handles.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu.hpp"
@@ -168,6 +169,7 @@ WebWindow::WebWindow(WindowOptions options)
     : options_(std::move(options)), drop_target_([this](WindowEvent& event) { emit(event); }) {}
 
 std::shared_ptr<WebWindow> WebWindow::create(WindowOptions options, WebKitWebContext* context) {
+  base::assert_main_thread();
   std::shared_ptr<WebWindow> window(new WebWindow(std::move(options)));
   window->build(context);
   return window;
@@ -286,6 +288,7 @@ void WebWindow::emit(WindowEvent& event) {
 // --- changes -------------------------------------------------------------------------------
 
 Result<void> WebWindow::show() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   hidden_state_.reset();
   gtk_widget_show(window_);
@@ -293,6 +296,7 @@ Result<void> WebWindow::show() {
 }
 
 Result<void> WebWindow::hide() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   if (gtk_widget_get_visible(window_) && !hidden_state_) hidden_state_ = state_;
   gtk_widget_hide(window_);
@@ -300,6 +304,7 @@ Result<void> WebWindow::hide() {
 }
 
 Result<void> WebWindow::focus() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_present(GTK_WINDOW(window_));
   gtk_widget_grab_focus(GTK_WIDGET(web_view_));
@@ -307,42 +312,49 @@ Result<void> WebWindow::focus() {
 }
 
 Result<void> WebWindow::unminimize() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_deiconify(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::maximize() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_maximize(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::unmaximize() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_unmaximize(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::minimize() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_iconify(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::set_fullscreen(bool on) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   on ? gtk_window_fullscreen(GTK_WINDOW(window_)) : gtk_window_unfullscreen(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::set_decorations(bool on) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_set_decorated(GTK_WINDOW(window_), on);
   return {};
 }
 
 Result<void> WebWindow::set_inner_size(Size physical) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   const int scale = gtk_widget_get_scale_factor(window_);
   const Size logical{physical.width / static_cast<std::uint32_t>(scale),
@@ -354,6 +366,7 @@ Result<void> WebWindow::set_inner_size(Size physical) {
 }
 
 Result<void> WebWindow::set_outer_position(Position physical) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   const int scale = gtk_widget_get_scale_factor(window_);
   gtk_window_move(GTK_WINDOW(window_), physical.x / scale, physical.y / scale);
@@ -361,6 +374,7 @@ Result<void> WebWindow::set_outer_position(Position physical) {
 }
 
 Result<void> WebWindow::centre() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
@@ -382,6 +396,7 @@ Result<void> WebWindow::centre() {
 }
 
 Result<void> WebWindow::set_overlay(const std::optional<Image>& overlay) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   if (!icons_) return base::fail("the window has no icon");
   // The same icon again would only make the desktop fetch and redraw it.
@@ -392,18 +407,21 @@ Result<void> WebWindow::set_overlay(const std::optional<Image>& overlay) {
 }
 
 Result<void> WebWindow::request_attention() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_set_urgency_hint(GTK_WINDOW(window_), TRUE);
   return {};
 }
 
 Result<void> WebWindow::close() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_widget_destroy(window_);
   return {};
 }
 
 Result<void> WebWindow::toggle_devtools() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(web_view_), TRUE);
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(web_view_);
@@ -417,12 +435,14 @@ Result<void> WebWindow::toggle_devtools() {
 }
 
 Result<void> WebWindow::run_editing_command(EditingCommand command) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   webkit_web_view_execute_editing_command(web_view_, editing_command_name(command));
   return {};
 }
 
 Result<void> WebWindow::set_menu_bar(std::vector<MenuEntry> menu, MenuChosen chosen) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   if (menu_bar_ != nullptr) gtk_widget_destroy(std::exchange(menu_bar_, nullptr));
   if (menu.empty()) return {};
@@ -435,6 +455,7 @@ Result<void> WebWindow::set_menu_bar(std::vector<MenuEntry> menu, MenuChosen cho
 
 Result<void> WebWindow::popup_menu(std::vector<MenuEntry> menu, std::optional<Position> at,
                                    MenuChosen chosen) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
@@ -454,37 +475,44 @@ Result<void> WebWindow::popup_menu(std::vector<MenuEntry> menu, std::optional<Po
 // --- queries -------------------------------------------------------------------------------
 
 Result<bool> WebWindow::is_visible() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return gtk_widget_get_visible(window_) != FALSE;
 }
 
 Result<bool> WebWindow::is_focused() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return gtk_window_has_toplevel_focus(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<bool> WebWindow::is_minimized() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return (hidden_state_.value_or(state_) & GDK_WINDOW_STATE_ICONIFIED) != 0;
 }
 
 Result<bool> WebWindow::is_maximized() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   if (hidden_state_) return (*hidden_state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0;
   return gtk_window_is_maximized(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<bool> WebWindow::is_fullscreen() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return (hidden_state_.value_or(state_) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 
 Result<bool> WebWindow::is_decorated() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return gtk_window_get_decorated(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<Size> WebWindow::inner_size() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gint width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
@@ -494,6 +522,7 @@ Result<Size> WebWindow::inner_size() const {
 }
 
 Result<Size> WebWindow::outer_size() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
@@ -505,6 +534,7 @@ Result<Size> WebWindow::outer_size() const {
 }
 
 Result<Position> WebWindow::inner_position() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
@@ -515,6 +545,7 @@ Result<Position> WebWindow::inner_position() const {
 }
 
 Result<Rect> WebWindow::webview_bounds() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GtkWidget* view = GTK_WIDGET(web_view_);
   gint x = 0, y = 0;
@@ -526,6 +557,7 @@ Result<Rect> WebWindow::webview_bounds() const {
 }
 
 Result<std::string> WebWindow::title() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   const char* title = gtk_window_get_title(GTK_WINDOW(window_));
   return std::string(title ? title : "");
@@ -534,6 +566,7 @@ Result<std::string> WebWindow::title() const {
 // GTK knows no separate maximize or minimize switch: a window that can be resized can be
 // maximized, and every window can be minimized.
 Result<WindowTraits> WebWindow::traits() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   const bool resizable = gtk_window_get_resizable(GTK_WINDOW(window_)) != FALSE;
   return WindowTraits{.resizable = resizable,
@@ -545,6 +578,7 @@ Result<WindowTraits> WebWindow::traits() const {
 }
 
 Result<Position> WebWindow::outer_position() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
@@ -555,15 +589,18 @@ Result<Position> WebWindow::outer_position() const {
 }
 
 Result<double> WebWindow::scale_factor() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return static_cast<double>(gtk_widget_get_scale_factor(window_));
 }
 
 std::string WebWindow::url() const {
+  base::assert_main_thread();
   return committed_url_;
 }
 
 void WebWindow::evaluate_script(const std::string& source) {
+  base::assert_main_thread();
   if (web_view_ == nullptr) return;
   webkit_web_view_evaluate_javascript(web_view_, source.c_str(), static_cast<gssize>(source.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
