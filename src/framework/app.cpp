@@ -4,6 +4,7 @@
 #include <future>
 #include <iostream>
 
+#include "base/main_thread.hpp"
 #include "bridge/page_scripts.hpp"
 #include "config/own_origin.hpp"
 #include "framework/app_folders.hpp"
@@ -68,6 +69,7 @@ void App::register_own_origin() {
 }
 
 base::Result<void> App::set_up_plugins() {
+  base::assert_main_thread();
   for (auto& plugin : plugins_) {
     if (auto ready = plugin->setup(*this); !ready) return ready;
   }
@@ -75,6 +77,7 @@ base::Result<void> App::set_up_plugins() {
 }
 
 int App::run() {
+  base::assert_main_thread();
   const int exit_code = platform_->run([this] {
     if (!setup_) return;
     if (auto ready = setup_(*this); !ready) {
@@ -113,6 +116,7 @@ bool App::pre_exit_cleanup(std::stop_token stop) {
 }
 
 void App::exit(int exit_code) {
+  base::assert_main_thread();
   for (auto& plugin : plugins_) plugin->exit(*this);
   platform_->quit(exit_code);
 }
@@ -125,17 +129,20 @@ Plugin* App::plugin(std::string_view name) const {
 }
 
 base::Result<void> App::add_tray_item(std::string id, std::unique_ptr<platform::TrayItem> item) {
+  base::assert_main_thread();
   if (tray_items_.contains(id)) return base::fail("a tray item with the id `" + id + "` exists");
   tray_items_.emplace(std::move(id), std::move(item));
   return {};
 }
 
 platform::TrayItem* App::tray_item(std::string_view id) const {
+  base::assert_main_thread();
   auto found = tray_items_.find(id);
   return found == tray_items_.end() ? nullptr : found->second.get();
 }
 
 void App::remove_tray_item(std::string_view id) {
+  base::assert_main_thread();
   if (auto found = tray_items_.find(id); found != tray_items_.end()) tray_items_.erase(found);
 }
 

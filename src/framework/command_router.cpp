@@ -1,5 +1,6 @@
 // How page commands reach their handlers: the transports, the key check, the grant check
 // and the dispatch to a plug-in or to the program's own handler.
+#include "base/main_thread.hpp"
 #include "base/url.hpp"
 #include "bridge/ipc_message.hpp"
 #include "bridge/ipc_protocol.hpp"
@@ -55,6 +56,7 @@ void App::receive_message(const std::string& label, platform::ScriptMessage mess
 }
 
 void App::route(bridge::IpcCall call, std::string window_label, Invoke::Answer answer) {
+  base::assert_main_thread();
   if (call.invoke_key != invoke_key_) return;  // not from a page the bridge was put into
   auto admitted = call_ledger(window_label)->admit(call, std::move(answer));
   if (!admitted) return;  // sent before; the first call answers it

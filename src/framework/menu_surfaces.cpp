@@ -1,5 +1,6 @@
 #include "framework/menu_surfaces.hpp"
 
+#include "base/main_thread.hpp"
 #include "framework/app.hpp"
 
 namespace zolva::framework {
@@ -44,6 +45,7 @@ void run_predefined(platform::Window& window, PredefinedItem item) {
 }  // namespace
 
 std::shared_ptr<MenuNode> MenuSurfaces::set_app_menu(App& app, std::shared_ptr<MenuNode> menu) {
+  base::assert_main_thread();
   auto previous = std::exchange(app_menu_, std::move(menu));
   for (const auto& window : app.windows()) {
     if (!window_menus_.contains(window->label())) draw_window(app, *window);
@@ -53,6 +55,7 @@ std::shared_ptr<MenuNode> MenuSurfaces::set_app_menu(App& app, std::shared_ptr<M
 
 std::shared_ptr<MenuNode> MenuSurfaces::set_window_menu(App& app, platform::Window& window,
                                                         std::shared_ptr<MenuNode> menu) {
+  base::assert_main_thread();
   auto& slot = window_menus_[window.label()];
   auto previous = std::exchange(slot, std::move(menu));
   draw_window(app, window);
@@ -61,6 +64,7 @@ std::shared_ptr<MenuNode> MenuSurfaces::set_window_menu(App& app, platform::Wind
 
 base::Result<void> MenuSurfaces::set_tray_menu(App& app, const std::string& tray_id,
                                                std::shared_ptr<MenuNode> menu) {
+  base::assert_main_thread();
   if (menu) {
     tray_menus_[tray_id] = std::move(menu);
   } else {
@@ -70,6 +74,7 @@ base::Result<void> MenuSurfaces::set_tray_menu(App& app, const std::string& tray
 }
 
 platform::MenuChosen MenuSurfaces::tray_chooser(App& app, std::string tray_id) {
+  base::assert_main_thread();
   return [weak = weak_from_this(), &app, tray_id = std::move(tray_id)](const std::string& entry) {
     auto self = weak.lock();
     if (!self) return;
@@ -81,23 +86,28 @@ platform::MenuChosen MenuSurfaces::tray_chooser(App& app, std::string tray_id) {
 base::Result<void> MenuSurfaces::popup(App& app, platform::Window& window,
                                        std::shared_ptr<MenuNode> menu,
                                        std::optional<platform::Position> at) {
+  base::assert_main_thread();
   auto entries = draw_menu(*menu, MenuPlace::window);
   return window.popup_menu(std::move(entries), at, chooser(app, std::move(menu), window.label()));
 }
 
 void MenuSurfaces::window_created(App& app, platform::Window& window) {
+  base::assert_main_thread();
   if (app_menu_) draw_window(app, window);
 }
 
 void MenuSurfaces::window_gone(const std::string& label) {
+  base::assert_main_thread();
   window_menus_.erase(label);
 }
 
 void MenuSurfaces::tray_gone(const std::string& tray_id) {
+  base::assert_main_thread();
   tray_menus_.erase(tray_id);
 }
 
 void MenuSurfaces::redraw(App& app, const MenuNode& changed) {
+  base::assert_main_thread();
   for (const auto& window : app.windows()) {
     auto own = window_menus_.find(window->label());
     const auto& shown = own != window_menus_.end() ? own->second : app_menu_;

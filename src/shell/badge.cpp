@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/main_thread.hpp"
 #include "base/png.hpp"
 #include "shell/json_arguments.hpp"
 #include "shell/tray.hpp"
@@ -68,6 +69,7 @@ std::optional<std::span<const unsigned char>> overlay_png(std::uint32_t count) {
 }
 
 void apply_badge(framework::App& app, std::uint32_t count) {
+  base::assert_main_thread();
   const std::uint32_t previous = UNREAD_COUNT.exchange(count);
   if (auto main = app.window(kMainWindow)) {
     set_overlay(*main, count);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/main_thread.hpp"
 #include "framework/app_folders.hpp"
 #include "shell/windows.hpp"
 
@@ -44,6 +45,7 @@ void give_notice_once(framework::App& app) {
 
 void handle_window_event(framework::App& app, platform::Window& window,
                          platform::WindowEvent& event) {
+  base::assert_main_thread();
   if (event.kind != platform::WindowEventKind::close_requested || window.label() != kMainWindow) {
     return;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/main_thread.hpp"
 #include "base/url.hpp"
 #include "shell/download_names.hpp"
 
@@ -25,6 +26,7 @@ std::optional<std::filesystem::path> download_folder(const platform::Platform& p
 }  // namespace
 
 std::string handle_download_started(framework::App& app, const platform::DownloadStart& start) {
+  base::assert_main_thread();
   auto folder = download_folder(app.platform());
   if (!folder) return start.proposed_path;
   auto url = base::parse_url(start.url);
@@ -33,6 +35,7 @@ std::string handle_download_started(framework::App& app, const platform::Downloa
 }
 
 void handle_download_finished(framework::App& app, const platform::DownloadEnd& end) {
+  base::assert_main_thread();
   if (!end.success || !end.path) return;
   if (app.platform().is_dangerous_file(*end.path)) return;
   (void)app.platform().open_path(*end.path);

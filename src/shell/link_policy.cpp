@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/main_thread.hpp"
 #include "config/build_settings.hpp"
 #include "config/own_origin.hpp"
 #include "shell/windows.hpp"
@@ -34,12 +35,14 @@ bool is_internal_url(const base::Url& url) {
 }
 
 void open_external(framework::App& app, const base::Url& url) {
+  base::assert_main_thread();
   if (is_one_of(url.scheme, {"http", "https", "mailto", "tel"})) {
     (void)app.platform().open_uri(url.href());
   }
 }
 
 platform::NavigationDecision handle_navigation(framework::App& app, const std::string& address) {
+  base::assert_main_thread();
   auto url = base::parse_url(address);
   if (url && is_internal_url(*url)) return platform::NavigationDecision::allow;
   if (url) open_external(app, *url);
@@ -47,6 +50,7 @@ platform::NavigationDecision handle_navigation(framework::App& app, const std::s
 }
 
 void handle_new_window(framework::App& app, const std::string& address) {
+  base::assert_main_thread();
   auto url = base::parse_url(address);
   if (!url) return;
   if (!is_internal_url(*url)) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/main_thread.hpp"
 #include "framework/app_folders.hpp"
 #include "shell/tray.hpp"
 #include "shell/window_state_plugin.hpp"
@@ -36,6 +37,7 @@ base::Result<void> set_up_main_window(framework::App& app) {
 }  // namespace
 
 base::Result<void> set_up_shell(framework::App& app) {
+  base::assert_main_thread();
   if (auto main = set_up_main_window(app); !main) return main;
   return set_up_tray(app);
 }

@@ -1,5 +1,6 @@
 #include "shell/tray.hpp"
 
+#include "base/main_thread.hpp"
 #include "shell/windows.hpp"
 
 namespace zolva::shell {
@@ -18,6 +19,7 @@ std::vector<platform::MenuEntry> tray_menu() {
 }  // namespace
 
 base::Result<void> set_up_tray(framework::App& app) {
+  base::assert_main_thread();
   const auto& icon = app.config().program_icon;
   if (!icon) return base::fail("ikona e programit");
   platform::TrayOptions options;
@@ -34,6 +36,7 @@ base::Result<void> set_up_tray(framework::App& app) {
 }
 
 void handle_tray_click(framework::App& app, const platform::TrayClick& click) {
+  base::assert_main_thread();
   if (click.button == platform::MouseButton::left &&
       click.state == platform::ButtonState::released) {
     show_main_window(app);
@@ -41,6 +44,7 @@ void handle_tray_click(framework::App& app, const platform::TrayClick& click) {
 }
 
 void handle_tray_menu(framework::App& app, std::string_view entry_id) {
+  base::assert_main_thread();
   if (entry_id == "open") {
     show_main_window(app);
   } else if (entry_id == "quit") {

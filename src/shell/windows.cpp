@@ -1,5 +1,6 @@
 #include "shell/windows.hpp"
 
+#include "base/main_thread.hpp"
 #include "config/own_origin.hpp"
 #include "shell/downloads.hpp"
 #include "shell/link_policy.hpp"
@@ -54,6 +55,7 @@ void open_popup_window(framework::App& app, std::string url) {
 }
 
 void show_main_window(framework::App& app) {
+  base::assert_main_thread();
   auto main = app.window(kMainWindow);
   if (!main) return;
   (void)main->unminimize();

@@ -17,14 +17,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/main_thread.hpp"
 #include "platform/gtk/glib_handles.hpp"
 
 namespace zolva::platform::gtk::test_bus {
 
 using namespace std::chrono_literals;
 
-// Runs the default main loop until `done` answers true or `timeout` passes.
+// Runs the default main loop until `done` answers true or `timeout` passes. The thread that
+// runs it is the backend's main thread, which debug builds hold its entry points to.
 inline bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
+  base::record_main_thread();
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;

@@ -197,16 +197,14 @@ void DbusMenu::get_layout(GVariant* parameters, GDBusMethodInvocation* invocatio
   gint32 depth = 0;
   const char** names = nullptr;
   g_variant_get(parameters, "(ii^a&s)", &parent, &depth, &names);
+  const BorrowedStrv names_owner(names);
   if (node(parent) == nullptr) {
-    g_free(names);
     g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
                                           "no menu entry %d", parent);
     return;
   }
-  GVariant* tree = layout(parent, depth, names);
-  g_free(names);
-  g_dbus_method_invocation_return_value(invocation,
-                                        g_variant_new("(u@(ia{sv}av))", revision_, tree));
+  g_dbus_method_invocation_return_value(
+      invocation, g_variant_new("(u@(ia{sv}av))", revision_, layout(parent, depth, names)));
 }
 
 // Every entry's properties when `numbers` is empty, as the protocol asks.
@@ -278,10 +276,10 @@ void DbusMenu::get_group_properties(GVariant* parameters, GDBusMethodInvocation*
   const char** names = nullptr;
   GVariant* numbers = nullptr;
   g_variant_get(parameters, "(@ai^a&s)", &numbers, &names);
-  GVariant* properties = group_properties(numbers, names);
-  g_variant_unref(numbers);
-  g_free(names);
-  g_dbus_method_invocation_return_value(invocation, g_variant_new("(@a(ia{sv}))", properties));
+  const VariantPtr numbers_owner(numbers);
+  const BorrowedStrv names_owner(names);
+  g_dbus_method_invocation_return_value(
+      invocation, g_variant_new("(@a(ia{sv}))", group_properties(numbers, names)));
 }
 
 void DbusMenu::event(GVariant* parameters, GDBusMethodInvocation* invocation) {

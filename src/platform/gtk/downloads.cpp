@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/glib_handles.hpp"
 #include "platform/gtk/web_window.hpp"
 
 namespace zolva::platform::gtk {
@@ -32,14 +33,13 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, 
                            : proposed;
   if (route->destination.empty()) return FALSE;
   // Answering TRUE promises a destination; without one the download would wait for ever.
-  gchar* uri = g_filename_to_uri(route->destination.c_str(), nullptr, nullptr);
-  if (uri == nullptr) {
+  const GCharPtr uri(g_filename_to_uri(route->destination.c_str(), nullptr, nullptr));
+  if (!uri) {
     route->destination.clear();
     webkit_download_cancel(download);
     return TRUE;
   }
-  webkit_download_set_destination(download, uri);
-  g_free(uri);
+  webkit_download_set_destination(download, uri.get());
   return TRUE;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Owners for the GLib handles that are not GObjects: errors, strings, variants and the
-// ids GDBus and the main loop hand out: names, watches, exported objects, signal
-// subscriptions and sources.
+// Owners for the GLib handles that are not GObjects: errors, strings, string arrays, byte
+// buffers, variants and the ids GDBus and the main loop hand out: names, watches, exported
+// objects, signal subscriptions and sources.
 #include <gio/gio.h>
 
 #include <memory>
@@ -33,6 +33,18 @@ struct GFreeDeleter {
   void operator()(void* memory) const { g_free(memory); }
 };
 using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
+// An array of strings that point into a variant: only the array is ours.
+using BorrowedStrv = std::unique_ptr<const char*, GFreeDeleter>;
+
+struct StrvFree {
+  void operator()(char** strings) const { g_strfreev(strings); }
+};
+using StrvPtr = std::unique_ptr<char*, StrvFree>;
+
+struct BytesUnref {
+  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+using BytesPtr = std::unique_ptr<GBytes, BytesUnref>;
 
 struct VariantUnref {
   void operator()(GVariant* variant) const { g_variant_unref(variant); }
@@ -97,6 +109,8 @@ class SourceId {
   ~SourceId() {
     if (id_ != 0) g_source_remove(id_);
   }
+
+  explicit operator bool() const { return id_ != 0; }
 
  private:
   guint id_ = 0;

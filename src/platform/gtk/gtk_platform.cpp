@@ -5,9 +5,9 @@
 
 #include <deque>
 #include <map>
-#include <thread>
 #include <utility>
 
+#include "base/main_thread.hpp"
 #include "platform/gtk/dangerous_file.hpp"
 #include "platform/gtk/desktop_theme.hpp"
 #include "platform/gtk/downloads.hpp"
@@ -82,15 +82,17 @@ Rect physical(const GdkRectangle& logical, int scale) {
 
 class GtkPlatform final : public Platform {
  public:
-  GtkPlatform() : main_thread_(std::this_thread::get_id()) {}
+  GtkPlatform() { base::record_main_thread(); }
 
   int run(std::function<void()> started) override {
+    base::assert_main_thread();
     post_to_main(std::move(started));
     if (!quit_requested_) gtk_main();
     return exit_code_;
   }
 
   void quit(int exit_code) override {
+    base::assert_main_thread();
     exit_code_ = exit_code;
     quit_requested_ = true;
     if (gtk_main_level() > 0) gtk_main_quit();
@@ -100,18 +102,21 @@ class GtkPlatform final : public Platform {
     g_idle_add_full(G_PRIORITY_DEFAULT, &run_task, new Task(std::move(task)), &delete_task);
   }
 
-  bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+  bool on_main_thread() const override { return base::on_main_thread(); }
 
   void register_scheme(const std::string& scheme, SchemeHandler handler) override {
-    schemes_.emplace_back(scheme, std::move(handler));
+    base::assert_main_thread();
+    schemes_.push_back(BoundScheme{scheme, std::move(handler), this});
   }
 
   Result<std::shared_ptr<Window>> create_window(WindowOptions options) override {
+    base::assert_main_thread();
     WebKitWebContext* context = context_for(options.profile_folder);
     return std::shared_ptr<Window>(WebWindow::create(std::move(options), context));
   }
 
   std::vector<Monitor> monitors() const override {
+    base::assert_main_thread();
     std::vector<Monitor> result;
     GdkDisplay* display = gdk_display_get_default();
     const int count = gdk_display_get_n_monitors(display);
@@ -132,9 +137,15 @@ class GtkPlatform final : public Platform {
 
   Size icon_size() const override { return default_icon_size(); }
 
-  Result<Position> cursor_position() const override { return pointer_position(); }
+  Result<Position> cursor_position() const override {
+    base::assert_main_thread();
+    return pointer_position();
+  }
 
-  Theme theme() const override { return desktop_theme(); }
+  Theme theme() const override {
+    base::assert_main_thread();
+    return desktop_theme();
+  }
 
   std::optional<std::filesystem::path> known_folder(KnownFolder folder) const override {
     switch (folder) {
@@ -178,10 +189,12 @@ class GtkPlatform final : public Platform {
   std::string arch() const override { return arch_name(); }
 
   Result<std::unique_ptr<TrayItem>> create_tray_item(TrayOptions options) override {
+    base::assert_main_thread();
     return create_status_notifier_item(std::move(options));
   }
 
   void show_notification(const Notification& notification, NotificationShown shown) override {
+    base::assert_main_thread();
     auto found = notifier();
     if (!found) {
       if (shown) shown(std::unexpected(found.error()));
@@ -191,11 +204,13 @@ class GtkPlatform final : public Platform {
   }
 
   void set_notification_handler(std::function<void(std::uint32_t id)> activated) override {
+    base::assert_main_thread();
     notification_handler_ = std::move(activated);
     if (notifier_) notifier_->set_handler(notification_handler_);
   }
 
   Result<void> set_launcher_count(const std::string& app_identifier, std::uint32_t count) override {
+    base::assert_main_thread();
     // Docks keep the last count they heard; the same one again would only wake them.
     auto announced = launcher_counts_.find(app_identifier);
     if (announced != launcher_counts_.end() && announced->second == count) return {};
@@ -206,9 +221,13 @@ class GtkPlatform final : public Platform {
     return sent;
   }
 
-  Result<void> open_uri(const std::string& uri) override { return open_with_default_handler(uri); }
+  Result<void> open_uri(const std::string& uri) override {
+    base::assert_main_thread();
+    return open_with_default_handler(uri);
+  }
 
   Result<void> open_path(const std::filesystem::path& path) override {
+    base::assert_main_thread();
     return open_file_with_default_handler(path);
   }
 
@@ -219,6 +238,7 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<InstanceClaim>> claim_instance(
       const std::string& lock_name, const std::string& endpoint_name,
       std::function<void(std::uint32_t kind, std::string data)> on_message) override {
+    base::assert_main_thread();
     return claim_instance_endpoint(lock_name, endpoint_name, std::move(on_message));
   }
 
@@ -273,27 +293,30 @@ class GtkPlatform final : public Platform {
 
   void register_schemes(WebKitWebContext* context) {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    for (auto& [scheme, handler] : schemes_) {
-      webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-      webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-      auto* bound = new std::pair<SchemeHandler*, Platform*>(&handler, this);
+    for (BoundScheme& bound : schemes_) {
+      webkit_security_manager_register_uri_scheme_as_secure(security, bound.scheme.c_str());
+      webkit_security_manager_register_uri_scheme_as_cors_enabled(security, bound.scheme.c_str());
       webkit_web_context_register_uri_scheme(
-          context, scheme.c_str(),
+          context, bound.scheme.c_str(),
           [](WebKitURISchemeRequest* request, gpointer data) {
-            auto [scheme_handler, platform] =
-                *static_cast<std::pair<SchemeHandler*, Platform*>*>(data);
-            serve_scheme_request(request, *scheme_handler, *platform);
+            const auto& scheme = *static_cast<const BoundScheme*>(data);
+            serve_scheme_request(request, scheme.handler, *scheme.platform);
           },
-          bound,
-          [](gpointer data) { delete static_cast<std::pair<SchemeHandler*, Platform*>*>(data); });
+          &bound, nullptr);
     }
   }
 
-  std::thread::id main_thread_;
+  // What a web context's scheme callback is lent: the platform keeps it.
+  struct BoundScheme {
+    std::string scheme;
+    SchemeHandler handler;
+    Platform* platform;
+  };
+
   int exit_code_ = 0;
   bool quit_requested_ = false;
-  // A deque keeps the handlers' addresses, which the web contexts hold, stable.
-  std::deque<std::pair<std::string, SchemeHandler>> schemes_;
+  // A deque keeps the schemes' addresses, which the web contexts hold, stable.
+  std::deque<BoundScheme> schemes_;
   std::map<std::filesystem::path, GObjectPtr<WebKitWebContext>> contexts_;
   GObjectPtr<GDBusConnection> session_bus_;
   std::map<std::string, std::uint32_t> launcher_counts_;  // the last count sent per program

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/main_thread.hpp"
 #include "platform/gtk/glib_handles.hpp"
 #include "platform/gtk/handover_frame.hpp"
 #include "platform/gtk/runtime_folder.hpp"
@@ -179,6 +180,7 @@ gboolean InstanceEndpoint::on_deadline(gpointer data) {
 Result<std::unique_ptr<InstanceClaim>> claim_instance_endpoint(const std::string& lock_name,
                                                                const std::string& endpoint_name,
                                                                HandoverReceiver on_message) {
+  base::assert_main_thread();
   auto lock_path = runtime_file(lock_name);
   if (!lock_path) return std::unexpected(lock_path.error());
   auto socket_path = runtime_file(endpoint_name);

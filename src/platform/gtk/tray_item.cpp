@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/main_thread.hpp"
 #include "platform/gtk/dbus_menu.hpp"
 #include "platform/gtk/glib_handles.hpp"
 #include "platform/gtk/icon_pixmap.hpp"
@@ -183,6 +184,7 @@ StatusNotifierItem::~StatusNotifierItem() {
 }
 
 Result<void> StatusNotifierItem::set_icon(const Image& icon) {
+  base::assert_main_thread();
   auto pixmaps = icon_pixmaps(icon);
   if (!pixmaps) return std::unexpected(pixmaps.error());
   icon_ = std::move(*pixmaps);
@@ -192,6 +194,7 @@ Result<void> StatusNotifierItem::set_icon(const Image& icon) {
 }
 
 Result<void> StatusNotifierItem::set_tooltip(const std::string& tooltip) {
+  base::assert_main_thread();
   if (tooltip == options_.tooltip) return {};  // hosts would only read the same text again
   options_.tooltip = tooltip;
   emit(kItemInterface, "NewToolTip");
@@ -199,17 +202,20 @@ Result<void> StatusNotifierItem::set_tooltip(const std::string& tooltip) {
 }
 
 Result<void> StatusNotifierItem::set_title(const std::string& title) {
+  base::assert_main_thread();
   options_.title = title;
   emit(kItemInterface, "NewTitle");
   return {};
 }
 
 Result<void> StatusNotifierItem::set_menu(std::vector<MenuEntry> menu) {
+  base::assert_main_thread();
   menu_->set_menu(std::move(menu));
   return {};
 }
 
 Result<void> StatusNotifierItem::set_visible(bool visible) {
+  base::assert_main_thread();
   visible_ = visible;
   emit(kItemInterface, "NewStatus", g_variant_new("(s)", status()));
   return {};
@@ -217,6 +223,7 @@ Result<void> StatusNotifierItem::set_visible(bool visible) {
 
 // The protocol has no signal of its own for this property.
 Result<void> StatusNotifierItem::set_menu_on_left_click(bool on) {
+  base::assert_main_thread();
   options_.menu_on_left_click = on;
   GVariantBuilder changed;
   g_variant_builder_init(&changed, G_VARIANT_TYPE_VARDICT);
@@ -311,6 +318,7 @@ void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const char*, gpoi
 }  // namespace
 
 Result<std::unique_ptr<TrayItem>> create_status_notifier_item(TrayOptions options) {
+  base::assert_main_thread();
   return StatusNotifierItem::create(std::move(options));
 }
 

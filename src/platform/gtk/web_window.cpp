@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "base/main_thread.hpp"
+#include "platform/gtk/glib_handles.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu.hpp"
 #include "platform/gtk/navigation_route.hpp"
@@ -27,34 +29,8 @@ WebWindow* from(gpointer self) {
   return static_cast<WebWindow*>(self);
 }
 
-WindowEvent make_event(WindowEventKind kind, Position position = {}, Size size = {},
-                       std::vector<std::filesystem::path> paths = {}) {
-  return WindowEvent{kind, position, size, false, std::move(paths)};
-}
-
-GdkAtom uri_list() {
-  return gdk_atom_intern_static_string("text/uri-list");
-}
-
-bool offers_files(GdkDragContext* context) {
-  for (GList* target = gdk_drag_context_list_targets(context); target; target = target->next) {
-    if (GDK_POINTER_TO_ATOM(target->data) == uri_list()) return true;
-  }
-  return false;
-}
-
-// The local files among a URI list; other URIs name no path.
-std::vector<std::filesystem::path> local_paths(GtkSelectionData* data) {
-  std::vector<std::filesystem::path> paths;
-  gchar** uris = gtk_selection_data_get_uris(data);
-  for (gchar** uri = uris; uri && *uri; ++uri) {
-    if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
-      paths.emplace_back(path);
-      g_free(path);
-    }
-  }
-  g_strfreev(uris);
-  return paths;
+WindowEvent make_event(WindowEventKind kind, Position position = {}, Size size = {}) {
+  return WindowEvent{kind, position, size, false, {}};
 }
 
 // GTK has applied the user's locale by now, and printf's decimal separator with it (a comma in
@@ -158,6 +134,10 @@ struct ReplyRelease {
   }
 };
 
+struct UserScriptUnref {
+  void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
+};
+
 struct EventFree {
   void operator()(GdkEvent* event) const { gdk_event_free(event); }
 };
@@ -185,9 +165,11 @@ std::string label_of(WebKitWebView* web_view) {
   return window ? window->label() : std::string();
 }
 
-WebWindow::WebWindow(WindowOptions options) : options_(std::move(options)) {}
+WebWindow::WebWindow(WindowOptions options)
+    : options_(std::move(options)), drop_target_([this](WindowEvent& event) { emit(event); }) {}
 
 std::shared_ptr<WebWindow> WebWindow::create(WindowOptions options, WebKitWebContext* context) {
+  base::assert_main_thread();
   std::shared_ptr<WebWindow> window(new WebWindow(std::move(options)));
   window->build(context);
   return window;
@@ -208,13 +190,12 @@ void WebWindow::build(WebKitWebContext* context) {
 
   GObjectPtr<WebKitUserContentManager> scripts(webkit_user_content_manager_new());
   for (const auto& script : options_.user_scripts) {
-    WebKitUserScript* user_script =
+    const std::unique_ptr<WebKitUserScript, UserScriptUnref> user_script(
         webkit_user_script_new(script.source.c_str(),
                                script.top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
                                                      : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(scripts.get(), user_script);
-    webkit_user_script_unref(user_script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(scripts.get(), user_script.get());
   }
   webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(),
                                                                          kMessageChannel, nullptr);
@@ -247,7 +228,7 @@ void WebWindow::build(WebKitWebContext* context) {
 }
 
 WebWindow::~WebWindow() {
-  cancel_drag_leave();
+  drop_target_.detach();
   disconnect_settings();
   forget_menus();
   if (web_view_ != nullptr) {
@@ -294,14 +275,7 @@ void WebWindow::connect_web_view_signals() {
   g_signal_connect(web_view_, "create", G_CALLBACK(&WebWindow::on_create), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
   g_signal_connect(web_view_, "load-failed", G_CALLBACK(&WebWindow::on_load_failed), this);
-  // WebKit's own handlers answer the drag and stop these two signals: ours run first and
-  // leave the answer to them.
-  g_signal_connect(web_view_, "drag-motion", G_CALLBACK(&WebWindow::on_drag_motion), this);
-  g_signal_connect(web_view_, "drag-drop", G_CALLBACK(&WebWindow::on_drag_drop), this);
-  // WebKit asks for the drag's data itself; its answer tells us the files too.
-  g_signal_connect_after(web_view_, "drag-data-received", G_CALLBACK(&WebWindow::on_drag_data),
-                         this);
-  g_signal_connect_after(web_view_, "drag-leave", G_CALLBACK(&WebWindow::on_drag_leave), this);
+  drop_target_.attach(GTK_WIDGET(web_view_));
 }
 
 void WebWindow::emit(WindowEvent& event) {
@@ -311,23 +285,10 @@ void WebWindow::emit(WindowEvent& event) {
   options_.on_event(event);
 }
 
-Position WebWindow::physical_in_view(gint x, gint y) const {
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(web_view_));
-  return Position{scaled(x, scale), scaled(y, scale)};
-}
-
-void WebWindow::enter_drag() {
-  drag_->entered = true;
-  emit(make_event(WindowEventKind::drag_entered, drag_->position, {}, drag_->paths));
-}
-
-void WebWindow::cancel_drag_leave() {
-  if (drag_leave_source_ != 0) g_source_remove(std::exchange(drag_leave_source_, 0));
-}
-
 // --- changes -------------------------------------------------------------------------------
 
 Result<void> WebWindow::show() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   hidden_state_.reset();
   gtk_widget_show(window_);
@@ -335,6 +296,7 @@ Result<void> WebWindow::show() {
 }
 
 Result<void> WebWindow::hide() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   if (gtk_widget_get_visible(window_) && !hidden_state_) hidden_state_ = state_;
   gtk_widget_hide(window_);
@@ -342,6 +304,7 @@ Result<void> WebWindow::hide() {
 }
 
 Result<void> WebWindow::focus() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_present(GTK_WINDOW(window_));
   gtk_widget_grab_focus(GTK_WIDGET(web_view_));
@@ -349,42 +312,49 @@ Result<void> WebWindow::focus() {
 }
 
 Result<void> WebWindow::unminimize() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_deiconify(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::maximize() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_maximize(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::unmaximize() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_unmaximize(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::minimize() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_iconify(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::set_fullscreen(bool on) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   on ? gtk_window_fullscreen(GTK_WINDOW(window_)) : gtk_window_unfullscreen(GTK_WINDOW(window_));
   return {};
 }
 
 Result<void> WebWindow::set_decorations(bool on) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_set_decorated(GTK_WINDOW(window_), on);
   return {};
 }
 
 Result<void> WebWindow::set_inner_size(Size physical) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   const int scale = gtk_widget_get_scale_factor(window_);
   const Size logical{physical.width / static_cast<std::uint32_t>(scale),
@@ -396,6 +366,7 @@ Result<void> WebWindow::set_inner_size(Size physical) {
 }
 
 Result<void> WebWindow::set_outer_position(Position physical) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   const int scale = gtk_widget_get_scale_factor(window_);
   gtk_window_move(GTK_WINDOW(window_), physical.x / scale, physical.y / scale);
@@ -403,6 +374,7 @@ Result<void> WebWindow::set_outer_position(Position physical) {
 }
 
 Result<void> WebWindow::centre() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
@@ -424,6 +396,7 @@ Result<void> WebWindow::centre() {
 }
 
 Result<void> WebWindow::set_overlay(const std::optional<Image>& overlay) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   if (!icons_) return base::fail("the window has no icon");
   // The same icon again would only make the desktop fetch and redraw it.
@@ -434,18 +407,21 @@ Result<void> WebWindow::set_overlay(const std::optional<Image>& overlay) {
 }
 
 Result<void> WebWindow::request_attention() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_window_set_urgency_hint(GTK_WINDOW(window_), TRUE);
   return {};
 }
 
 Result<void> WebWindow::close() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gtk_widget_destroy(window_);
   return {};
 }
 
 Result<void> WebWindow::toggle_devtools() {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(web_view_), TRUE);
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(web_view_);
@@ -459,12 +435,14 @@ Result<void> WebWindow::toggle_devtools() {
 }
 
 Result<void> WebWindow::run_editing_command(EditingCommand command) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   webkit_web_view_execute_editing_command(web_view_, editing_command_name(command));
   return {};
 }
 
 Result<void> WebWindow::set_menu_bar(std::vector<MenuEntry> menu, MenuChosen chosen) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   if (menu_bar_ != nullptr) gtk_widget_destroy(std::exchange(menu_bar_, nullptr));
   if (menu.empty()) return {};
@@ -477,6 +455,7 @@ Result<void> WebWindow::set_menu_bar(std::vector<MenuEntry> menu, MenuChosen cho
 
 Result<void> WebWindow::popup_menu(std::vector<MenuEntry> menu, std::optional<Position> at,
                                    MenuChosen chosen) {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
@@ -496,37 +475,44 @@ Result<void> WebWindow::popup_menu(std::vector<MenuEntry> menu, std::optional<Po
 // --- queries -------------------------------------------------------------------------------
 
 Result<bool> WebWindow::is_visible() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return gtk_widget_get_visible(window_) != FALSE;
 }
 
 Result<bool> WebWindow::is_focused() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return gtk_window_has_toplevel_focus(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<bool> WebWindow::is_minimized() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return (hidden_state_.value_or(state_) & GDK_WINDOW_STATE_ICONIFIED) != 0;
 }
 
 Result<bool> WebWindow::is_maximized() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   if (hidden_state_) return (*hidden_state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0;
   return gtk_window_is_maximized(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<bool> WebWindow::is_fullscreen() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return (hidden_state_.value_or(state_) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 
 Result<bool> WebWindow::is_decorated() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return gtk_window_get_decorated(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<Size> WebWindow::inner_size() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   gint width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
@@ -536,6 +522,7 @@ Result<Size> WebWindow::inner_size() const {
 }
 
 Result<Size> WebWindow::outer_size() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
@@ -547,6 +534,7 @@ Result<Size> WebWindow::outer_size() const {
 }
 
 Result<Position> WebWindow::inner_position() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
@@ -557,6 +545,7 @@ Result<Position> WebWindow::inner_position() const {
 }
 
 Result<Rect> WebWindow::webview_bounds() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GtkWidget* view = GTK_WIDGET(web_view_);
   gint x = 0, y = 0;
@@ -568,6 +557,7 @@ Result<Rect> WebWindow::webview_bounds() const {
 }
 
 Result<std::string> WebWindow::title() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   const char* title = gtk_window_get_title(GTK_WINDOW(window_));
   return std::string(title ? title : "");
@@ -576,6 +566,7 @@ Result<std::string> WebWindow::title() const {
 // GTK knows no separate maximize or minimize switch: a window that can be resized can be
 // maximized, and every window can be minimized.
 Result<WindowTraits> WebWindow::traits() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   const bool resizable = gtk_window_get_resizable(GTK_WINDOW(window_)) != FALSE;
   return WindowTraits{.resizable = resizable,
@@ -587,6 +578,7 @@ Result<WindowTraits> WebWindow::traits() const {
 }
 
 Result<Position> WebWindow::outer_position() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (gdk_window == nullptr) return base::fail("the window is not realized");
@@ -597,15 +589,18 @@ Result<Position> WebWindow::outer_position() const {
 }
 
 Result<double> WebWindow::scale_factor() const {
+  base::assert_main_thread();
   if (window_ == nullptr) return closed();
   return static_cast<double>(gtk_widget_get_scale_factor(window_));
 }
 
 std::string WebWindow::url() const {
+  base::assert_main_thread();
   return committed_url_;
 }
 
 void WebWindow::evaluate_script(const std::string& source) {
+  base::assert_main_thread();
   if (web_view_ == nullptr) return;
   webkit_web_view_evaluate_javascript(web_view_, source.c_str(), static_cast<gssize>(source.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -660,8 +655,7 @@ gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
 void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   WebWindow& window = *from(self);
   auto keep = window.shared_from_this();
-  window.cancel_drag_leave();
-  window.drag_.reset();
+  window.drop_target_.detach();
   window.disconnect_settings();
   window.forget_menus();
   // The web view may outlive its window while WebKit still holds it: nothing of it may
@@ -779,9 +773,8 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value
   if (!window.reply_context_) {
     window.reply_context_ = GObjectPtr<JSCContext>::share(jsc_value_get_context(value));
   }
-  char* text = jsc_value_to_string(value);
-  ScriptMessage message{text ? text : "", window.url(), {}};
-  g_free(text);
+  const GCharPtr text(jsc_value_to_string(value));
+  ScriptMessage message{text ? text.get() : "", window.url(), {}};
   std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply),
                                                  ReplyRelease{});
   message.reply = [window = window.weak_from_this(), held](const std::string& answer) {
@@ -793,64 +786,6 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value
   };
   window.options_.handlers.script_message(std::move(message));
   return TRUE;
-}
-
-gboolean WebWindow::on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
-                                   gpointer self) {
-  WebWindow& window = *from(self);
-  window.cancel_drag_leave();
-  const Position position = window.physical_in_view(x, y);
-  if (!window.drag_ || window.drag_->context.get() != context) {
-    window.drag_ = Drag{GObjectPtr<GdkDragContext>::share(context), false, position, {}};
-    if (!offers_files(context)) window.enter_drag();
-  } else if (window.drag_->entered) {
-    window.drag_->position = position;
-    window.emit(make_event(WindowEventKind::drag_over, position));
-  } else {
-    window.drag_->position = position;
-  }
-  return FALSE;
-}
-
-void WebWindow::on_drag_data(GtkWidget*, GdkDragContext* context, gint, gint,
-                             GtkSelectionData* data, guint, guint, gpointer self) {
-  WebWindow& window = *from(self);
-  if (!window.drag_ || window.drag_->entered || window.drag_->context.get() != context ||
-      gtk_selection_data_get_target(data) != uri_list()) {
-    return;
-  }
-  window.drag_->paths = local_paths(data);
-  window.enter_drag();
-}
-
-// GTK sends a leave before every drop as well: only a leave no drop follows at once is one.
-void WebWindow::on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer self) {
-  WebWindow& window = *from(self);
-  if (window.drag_ && window.drag_leave_source_ == 0) {
-    window.drag_leave_source_ = g_idle_add(&WebWindow::on_drag_left, self);
-  }
-}
-
-gboolean WebWindow::on_drag_left(gpointer self) {
-  WebWindow& window = *from(self);
-  window.drag_leave_source_ = 0;
-  const auto drag = std::exchange(window.drag_, std::nullopt);
-  if (drag && drag->entered) window.emit(make_event(WindowEventKind::drag_left));
-  return G_SOURCE_REMOVE;
-}
-
-gboolean WebWindow::on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
-                                 gpointer self) {
-  WebWindow& window = *from(self);
-  window.cancel_drag_leave();
-  if (!window.drag_ || window.drag_->context.get() != context) return FALSE;
-  window.drag_->position = window.physical_in_view(x, y);
-  // The files may not have come yet: the page hears of the drag before its drop all the same.
-  if (!window.drag_->entered) window.enter_drag();
-  auto drag = std::exchange(window.drag_, std::nullopt);
-  window.emit(
-      make_event(WindowEventKind::drag_dropped, drag->position, {}, std::move(drag->paths)));
-  return FALSE;
 }
 
 }  // namespace zolva::platform::gtk

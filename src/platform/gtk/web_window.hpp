@@ -3,12 +3,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/gtk/drop_target.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/pixbuf.hpp"
 #include "platform/platform.hpp"
@@ -73,9 +73,6 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   void forget_menus();
   void emit(WindowEvent& event);
   void emit(WindowEvent&& event) { emit(event); }
-  Position physical_in_view(gint x, gint y) const;
-  void enter_drag();
-  void cancel_drag_leave();
   gboolean judge_response(WebKitResponsePolicyDecision* response);
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -94,20 +91,6 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*,
                                     gpointer self);
-  static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer self);
-  static void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint,
-                           gpointer self);
-  static void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer self);
-  static gboolean on_drag_left(gpointer self);
-  static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer self);
-
-  // A drag over the web view, from its first motion to its leave or drop.
-  struct Drag {
-    GObjectPtr<GdkDragContext> context;
-    bool entered = false;  // the page has heard of it; waits for the files when some come
-    Position position;
-    std::vector<std::filesystem::path> paths;
-  };
 
   WindowOptions options_;
   GtkWidget* window_ = nullptr;  // owned by GTK until destroyed
@@ -128,12 +111,11 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   Size last_size_{};
   std::optional<OverlaidIcons> icons_;  // none when the window has no icon
   std::optional<Image> shown_overlay_;
-  std::optional<Drag> drag_;
+  DropTarget drop_target_;
   // The address of the document shown, as committed: messages are judged by it.
   std::string committed_url_;
   // The script context answers to messages are made in; WebKit's own, shared by messages.
   GObjectPtr<JSCContext> reply_context_;
-  guint drag_leave_source_ = 0;  // a leave waiting to see whether a drop follows
 };
 
 // The window holding `web_view`, or null when it is not one of ours.
