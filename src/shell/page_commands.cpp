@@ -2,7 +2,7 @@
 
 #include "shell/badge.hpp"
 #include "shell/tray.hpp"
-#include "shell/update_commands.hpp"
+#include "shell/update/update_commands.hpp"
 #include "shell/windows.hpp"
 
 namespace zolva::shell {

@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 
+#include "framework/app.hpp"
 #include "framework/notification_plugin.hpp"
 #include "shell/single_instance_plugin.hpp"
-#include "shell/updater_plugin.hpp"
+#include "shell/update/update_settings.hpp"
 #include "shell/window_state_plugin.hpp"
 #include "shell/windows.hpp"
 
@@ -17,6 +18,23 @@ namespace {
 class OpenerPlugin final : public framework::Plugin {
  public:
   std::string_view name() const override { return "opener"; }
+};
+
+// The update plug-in checks its settings once while the application is built; the two
+// update commands then make a fresh updater from them for every call.
+class UpdaterPlugin final : public framework::Plugin {
+ public:
+  std::string_view name() const override { return "updater"; }
+  // Fails the start when the settings cannot be read, e.g. an address that is not https.
+  base::Result<void> setup(framework::App& app) override {
+    const auto& plugins = app.config().record.plugins;
+    auto settings = read_updater_settings(plugins.value("updater", nlohmann::ordered_json()));
+    if (!settings) {
+      return base::fail("error in the configuration of the plug-in `updater` (plugins.updater): " +
+                        settings.error().text);
+    }
+    return {};
+  }
 };
 
 }  // namespace

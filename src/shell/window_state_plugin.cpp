@@ -2,7 +2,7 @@
 
 #include "base/file_write.hpp"
 #include "framework/app_folders.hpp"
-#include "shell/window_state_rules.hpp"
+#include "shell/window_state/window_state_rules.hpp"
 
 #include <fstream>
 #include <sstream>

@@ -12,7 +12,7 @@
 
 #include "framework/app.hpp"
 #include "framework/plugin.hpp"
-#include "shell/window_state_file.hpp"
+#include "shell/window_state/window_state_file.hpp"
 
 namespace zolva::shell {
 
