@@ -7,7 +7,7 @@
 #include "bridge/page_scripts.hpp"
 #include "config/own_origin.hpp"
 #include "framework/app_folders.hpp"
-#include "framework/command_groups.hpp"
+#include "framework/commands/command_groups.hpp"
 
 namespace zolva::framework {
 
