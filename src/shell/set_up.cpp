@@ -4,7 +4,7 @@
 
 #include "framework/app_folders.hpp"
 #include "shell/tray.hpp"
-#include "shell/window_state_plugin.hpp"
+#include "shell/plugins/window_state_plugin.hpp"
 #include "shell/windows.hpp"
 
 namespace zolva::shell {

@@ -13,25 +13,27 @@
 #include "framework/page_channel.hpp"
 #include "framework/plugin.hpp"
 
-namespace zolva::framework {
+namespace zolva::shell {
 
-class NotificationPlugin final : public Plugin {
+class NotificationPlugin final : public framework::Plugin {
  public:
   std::string_view name() const override { return "notification"; }
-  base::Result<void> setup(App& app) override;
+  base::Result<void> setup(framework::App& app) override;
   // Listeners live as long as the document that registered them.
-  void window_event(App& app, platform::Window& window, platform::WindowEvent& event) override;
-  CommandOutcome handle_command(App& app, std::string_view command, const Invoke& invoke) override;
+  void window_event(framework::App& app, platform::Window& window,
+                    platform::WindowEvent& event) override;
+  framework::CommandOutcome handle_command(framework::App& app, std::string_view command,
+                                           const framework::Invoke& invoke) override;
 
  private:
   struct Listener {
     std::string event;
-    std::unique_ptr<PageChannel> channel;
+    std::unique_ptr<framework::PageChannel> channel;
   };
 
-  void notify(App& app, const Invoke& invoke);
-  void add_listener(App& app, const Invoke& invoke);
-  void remove_listener(const Invoke& invoke);
+  void notify(framework::App& app, const framework::Invoke& invoke);
+  void add_listener(framework::App& app, const framework::Invoke& invoke);
+  void remove_listener(const framework::Invoke& invoke);
   void clicked(std::uint32_t id);
 
   std::mutex mutex_;
@@ -40,4 +42,4 @@ class NotificationPlugin final : public Plugin {
   std::vector<Listener> listeners_;
 };
 
-}  // namespace zolva::framework
+}  // namespace zolva::shell

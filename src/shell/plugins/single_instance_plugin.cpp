@@ -1,4 +1,4 @@
-#include "shell/single_instance_plugin.hpp"
+#include "shell/plugins/single_instance_plugin.hpp"
 
 #include <filesystem>
 #include <thread>

@@ -1,12 +1,12 @@
-#include "shell/plugins.hpp"
+#include "shell/plugins/plugins.hpp"
 
 #include <cstdlib>
 
 #include "framework/app.hpp"
-#include "framework/notification_plugin.hpp"
-#include "shell/single_instance_plugin.hpp"
+#include "shell/plugins/notification_plugin.hpp"
+#include "shell/plugins/single_instance_plugin.hpp"
+#include "shell/plugins/window_state_plugin.hpp"
 #include "shell/update/update_settings.hpp"
-#include "shell/window_state_plugin.hpp"
 #include "shell/windows.hpp"
 
 namespace zolva::shell {
@@ -46,7 +46,7 @@ std::vector<std::unique_ptr<framework::Plugin>> make_plugins(
                                                            [](int code) { std::exit(code); }));
   plugins.push_back(std::make_unique<WindowStatePlugin>(
       StateFlags::ALL, std::set<std::string, std::less<>>{std::string(kMainWindow)}));
-  plugins.push_back(std::make_unique<framework::NotificationPlugin>());
+  plugins.push_back(std::make_unique<NotificationPlugin>());
   plugins.push_back(std::make_unique<OpenerPlugin>());
   plugins.push_back(std::make_unique<UpdaterPlugin>());
   return plugins;

@@ -1,8 +1,13 @@
-#include "framework/notification_plugin.hpp"
+#include "shell/plugins/notification_plugin.hpp"
 
 #include "framework/app.hpp"
 
-namespace zolva::framework {
+namespace zolva::shell {
+
+using framework::App;
+using framework::CommandOutcome;
+using framework::Invoke;
+using framework::PageChannel;
 
 namespace {
 
@@ -116,4 +121,4 @@ void NotificationPlugin::clicked(std::uint32_t id) {
   }
 }
 
-}  // namespace zolva::framework
+}  // namespace zolva::shell

@@ -1,4 +1,4 @@
-#include "shell/window_state_plugin.hpp"
+#include "shell/plugins/window_state_plugin.hpp"
 
 #include "base/file_write.hpp"
 #include "framework/app_folders.hpp"
