@@ -1,7 +1,7 @@
 #include "shell/update/update_check.hpp"
 
-#include "base/http_client.hpp"
 #include "base/url.hpp"
+#include "net/http_client.hpp"
 #include "shell/update/update_address.hpp"
 #include "shell/update/update_feed.hpp"
 #include "shell/update/update_target.hpp"
@@ -22,7 +22,7 @@ struct AddressOutcome {
 };
 
 AddressOutcome ask_address(const Updater& updater, const std::string& endpoint,
-                           const std::vector<base::HttpHeader>& headers) {
+                           const std::vector<net::HttpHeader>& headers) {
   using Next = AddressOutcome::Next;
   auto url = base::parse_url(feed_address(endpoint, updater));
   if (!url) return {Next::stop_with_error, url.error(), {}};
@@ -32,7 +32,7 @@ AddressOutcome ask_address(const Updater& updater, const std::string& endpoint,
   auto response = client->get(address, headers);
   if (!response) {
     // A body that broke off ends the check; no answer at all lets the next address try.
-    const bool body_broke = base::is_http_error(response.error(), base::HttpErrorKind::body);
+    const bool body_broke = net::is_http_error(response.error(), net::HttpErrorKind::body);
     return {body_broke ? Next::stop_with_error : Next::remember_and_try_next, response.error(), {}};
   }
   if (response->status < 200 || response->status > 299) return {Next::try_next, {}, {}};
@@ -41,7 +41,7 @@ AddressOutcome ask_address(const Updater& updater, const std::string& endpoint,
                               response->body.size());
   auto json = parse_feed_json(body);
   if (!json) {
-    return {Next::stop_with_error, base::http_error(base::HttpErrorKind::decode, address), {}};
+    return {Next::stop_with_error, net::http_error(net::HttpErrorKind::decode, address), {}};
   }
   auto document = read_feed_document(std::move(*json));
   if (!document) return {Next::remember_and_try_next, document.error(), {}};
@@ -67,8 +67,7 @@ UpdateOffer make_offer(const Updater& updater, FeedDocument document, ChosenPack
 
 base::Result<std::optional<UpdateOffer>> check_for_update(const Updater& updater) {
   using Next = AddressOutcome::Next;
-  const std::vector<base::HttpHeader> headers =
-      request_headers(updater.request, "application/json");
+  const std::vector<net::HttpHeader> headers = request_headers(updater.request, "application/json");
   std::optional<base::Error> remembered;
   std::optional<FeedDocument> document;
   for (const std::string& endpoint : updater.endpoints) {

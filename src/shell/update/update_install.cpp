@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "base/http_status.hpp"
+#include "net/http_status.hpp"
 #include "shell/update/installer_command.hpp"
 #include "shell/update/installer_start.hpp"
 #include "shell/update/update_archive.hpp"
@@ -114,7 +114,7 @@ base::Result<std::vector<std::uint8_t>> download_package(const UpdateOffer& offe
   if (!response) return std::unexpected(response.error());
   if (response->status < 200 || response->status > 299) {
     return base::fail(
-        "`Download request failed with status: " + base::status_text(response->status) + "`");
+        "`Download request failed with status: " + net::status_text(response->status) + "`");
   }
   return std::move(response->body);
 }

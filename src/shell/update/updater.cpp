@@ -37,19 +37,19 @@ std::string_view installer_name(InstallerKind kind) {
   return "unknown";
 }
 
-std::vector<base::HttpHeader> request_headers(const RequestSettings& settings,
-                                              std::string_view accept) {
-  std::vector<base::HttpHeader> headers = settings.headers;
-  if (!base::find_header(headers, "Accept")) headers.push_back({"Accept", std::string(accept)});
+std::vector<net::HttpHeader> request_headers(const RequestSettings& settings,
+                                             std::string_view accept) {
+  std::vector<net::HttpHeader> headers = settings.headers;
+  if (!net::find_header(headers, "Accept")) headers.push_back({"Accept", std::string(accept)});
   return headers;
 }
 
-base::Result<base::HttpClient> make_http_client(const RequestSettings& settings,
-                                                std::optional<std::size_t> max_body_bytes) {
-  return base::HttpClient::create({.user_agent = std::string(kUpdaterUserAgent),
-                                   .trusted_ca_file = settings.trusted_ca_file,
-                                   .max_body_bytes = max_body_bytes,
-                                   .stop = settings.stop});
+base::Result<net::HttpClient> make_http_client(const RequestSettings& settings,
+                                               std::optional<std::size_t> max_body_bytes) {
+  return net::HttpClient::create({.user_agent = std::string(kUpdaterUserAgent),
+                                  .trusted_ca_file = settings.trusted_ca_file,
+                                  .max_body_bytes = max_body_bytes,
+                                  .stop = settings.stop});
 }
 
 std::optional<InstallerKind> built_installer_kind() {

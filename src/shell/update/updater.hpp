@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/http_client.hpp"
 #include "base/result.hpp"
 #include "base/semver.hpp"
+#include "net/http_client.hpp"
 #include "shell/update/update_package.hpp"
 #include "shell/update/update_settings.hpp"
 
@@ -76,20 +76,20 @@ struct UpdaterContext {
 };
 
 struct RequestSettings {
-  std::vector<base::HttpHeader> headers;  // extra request headers; none in this program
+  std::vector<net::HttpHeader> headers;  // extra request headers; none in this program
   std::optional<std::filesystem::path> trusted_ca_file;
   std::stop_token stop = {};
 };
 
 // The request's headers: the extra ones, plus "Accept: <accept>" unless they have an Accept
 // header already.
-std::vector<base::HttpHeader> request_headers(const RequestSettings& settings,
-                                              std::string_view accept);
+std::vector<net::HttpHeader> request_headers(const RequestSettings& settings,
+                                             std::string_view accept);
 
 // A client for one feed request or package download; a body longer than `max_body_bytes`
 // fails (none: no limit).
-base::Result<base::HttpClient> make_http_client(const RequestSettings& settings,
-                                                std::optional<std::size_t> max_body_bytes);
+base::Result<net::HttpClient> make_http_client(const RequestSettings& settings,
+                                               std::optional<std::size_t> max_body_bytes);
 
 struct InstallSettings {
   std::string app_name;

@@ -15,7 +15,7 @@
 
 #include "base/result.hpp"
 
-namespace zolva::base {
+namespace zolva::net {
 
 struct HttpHeader {
   std::string name;
@@ -50,14 +50,14 @@ enum class HttpErrorKind {
 };
 
 // The kind's text followed by " for url (<url>)", or the bare text when `url` is empty.
-Error http_error(HttpErrorKind kind, std::string_view url);
+base::Error http_error(HttpErrorKind kind, std::string_view url);
 
 // Whether `error` was made by `http_error` for `kind`.
-bool is_http_error(const Error& error, HttpErrorKind kind);
+bool is_http_error(const base::Error& error, HttpErrorKind kind);
 
 // "HTTP status client error (404 Not Found) for url (<url>)" for 400 to 499,
 // "HTTP status server error (...)" for 500 to 599; nothing for other statuses.
-Result<void> error_for_status(const HttpResponse& response);
+base::Result<void> error_for_status(const HttpResponse& response);
 
 struct HttpClientOptions {
   std::string user_agent;
@@ -74,7 +74,7 @@ struct HttpClientOptions {
 class HttpClient {
  public:
   // Fails with "builder error".
-  static Result<HttpClient> create(HttpClientOptions options);
+  static base::Result<HttpClient> create(HttpClientOptions options);
 
   HttpClient(HttpClient&&) noexcept;
   HttpClient& operator=(HttpClient&&) noexcept;
@@ -84,7 +84,7 @@ class HttpClient {
   // worker thread, never on the main thread. Sends `headers` plus the User-Agent; curl adds
   // "Accept: */*" unless `headers` has an Accept header. Errors are `http_error` texts for
   // `url`.
-  Result<HttpResponse> get(std::string_view url, const std::vector<HttpHeader>& headers);
+  base::Result<HttpResponse> get(std::string_view url, const std::vector<HttpHeader>& headers);
 
  private:
   struct Handle;
@@ -94,4 +94,4 @@ class HttpClient {
   std::unique_ptr<Handle> handle_;
 };
 
-}  // namespace zolva::base
+}  // namespace zolva::net

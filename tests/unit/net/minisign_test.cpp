@@ -1,4 +1,4 @@
-#include "base/minisign.hpp"
+#include "net/minisign.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,11 @@
 #include "../../support/temp_folder.hpp"
 #include "base/base64.hpp"
 
-namespace zolva::base {
+namespace zolva::net {
 namespace {
 
+using base::base64_decode;
+using base::base64_encode;
 using test::base64_of;
 using test::SignatureForm;
 
@@ -242,4 +244,4 @@ TEST_F(MinisignTest, MalformedInputsGetTheirTexts) {
 }
 
 }  // namespace
-}  // namespace zolva::base
+}  // namespace zolva::net

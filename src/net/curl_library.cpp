@@ -1,8 +1,12 @@
-#include "base/curl_library.hpp"
+#include "net/curl_library.hpp"
 
 #include "base/shared_library.hpp"
 
-namespace zolva::base {
+namespace zolva::net {
+
+using base::fail;
+using base::Result;
+using base::SharedLibrary;
 
 namespace {
 
@@ -34,4 +38,4 @@ Result<const CurlLibrary*> curl_library() {
   return &*loaded;
 }
 
-}  // namespace zolva::base
+}  // namespace zolva::net

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zolva::base {
+namespace zolva::net {
 
 struct ProxySettings {
   std::string proxy;     // empty: connect directly
@@ -26,4 +26,4 @@ std::optional<std::string> process_environment(const char* name);
 ProxySettings proxy_for_scheme(std::string_view scheme,
                                const EnvironmentLookup& lookup = process_environment);
 
-}  // namespace zolva::base
+}  // namespace zolva::net

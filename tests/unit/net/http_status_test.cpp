@@ -1,8 +1,8 @@
-#include "base/http_status.hpp"
+#include "net/http_status.hpp"
 
 #include <gtest/gtest.h>
 
-namespace zolva::base {
+namespace zolva::net {
 namespace {
 
 TEST(HttpStatus, TextIsCodeAndReasonPhrase) {
@@ -31,4 +31,4 @@ TEST(HttpStatus, TextIsCodeAndReasonPhrase) {
 }
 
 }  // namespace
-}  // namespace zolva::base
+}  // namespace zolva::net

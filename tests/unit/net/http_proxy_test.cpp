@@ -1,10 +1,10 @@
-#include "base/http_proxy.hpp"
+#include "net/http_proxy.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-namespace zolva::base {
+namespace zolva::net {
 namespace {
 
 TEST(HttpProxy, PicksTheVariableForTheSchemeThenTheCatchAll) {
@@ -53,4 +53,4 @@ TEST(HttpProxy, PicksTheVariableForTheSchemeThenTheCatchAll) {
 }
 
 }  // namespace
-}  // namespace zolva::base
+}  // namespace zolva::net

@@ -1,9 +1,9 @@
-#include "base/http_proxy.hpp"
+#include "net/http_proxy.hpp"
 
 #include <cstdlib>
 #include <initializer_list>
 
-namespace zolva::base {
+namespace zolva::net {
 
 namespace {
 
@@ -36,4 +36,4 @@ ProxySettings proxy_for_scheme(std::string_view scheme, const EnvironmentLookup&
           first_set({"no_proxy", "NO_PROXY"}, lookup)};
 }
 
-}  // namespace zolva::base
+}  // namespace zolva::net

@@ -1,9 +1,9 @@
-#include "base/http_status.hpp"
+#include "net/http_status.hpp"
 
 #include <algorithm>
 #include <utility>
 
-namespace zolva::base {
+namespace zolva::net {
 
 namespace {
 
@@ -87,4 +87,4 @@ std::string status_text(int status) {
          std::string(reason_phrase(status).value_or("<unknown status code>"));
 }
 
-}  // namespace zolva::base
+}  // namespace zolva::net

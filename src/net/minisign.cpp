@@ -1,4 +1,4 @@
-#include "base/minisign.hpp"
+#include "net/minisign.hpp"
 
 #include <sodium.h>
 
@@ -9,7 +9,12 @@
 #include "base/base64.hpp"
 #include "base/utf8.hpp"
 
-namespace zolva::base {
+namespace zolva::net {
+
+using base::base64_decode;
+using base::fail;
+using base::is_valid_utf8;
+using base::Result;
 
 namespace {
 
@@ -150,4 +155,4 @@ Result<std::string> verify_minisign(std::span<const std::uint8_t> data,
   return std::move(signature->trusted_comment);
 }
 
-}  // namespace zolva::base
+}  // namespace zolva::net

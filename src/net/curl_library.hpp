@@ -5,7 +5,7 @@
 
 #include "base/result.hpp"
 
-namespace zolva::base {
+namespace zolva::net {
 
 struct CurlLibrary {
   decltype(&curl_easy_init) easy_init;
@@ -18,6 +18,6 @@ struct CurlLibrary {
 };
 
 // The library, loaded and globally initialised once; an error when either failed.
-Result<const CurlLibrary*> curl_library();
+base::Result<const CurlLibrary*> curl_library();
 
-}  // namespace zolva::base
+}  // namespace zolva::net

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zolva::base {
+namespace zolva::net {
 
 // The registered reason phrase of `status` (RFC 9110 and its IANA registry), none for a
 // code without one.
@@ -13,4 +13,4 @@ std::optional<std::string_view> reason_phrase(int status);
 // "<code> <reason phrase>", or "<code> <unknown status code>" for an unregistered code.
 std::string status_text(int status);
 
-}  // namespace zolva::base
+}  // namespace zolva::net

@@ -9,7 +9,7 @@
 
 #include "base/result.hpp"
 
-namespace zolva::base {
+namespace zolva::net {
 
 // `signature_base64` and `public_key_base64` are standard Base64 of the complete text of a
 // minisign signature file (four lines: untrusted comment, signature record, "trusted
@@ -30,8 +30,8 @@ namespace zolva::base {
 //   tag other than "Ed" and "ED";
 //   "The signature was created with a different key than the one provided";
 //   "The signature verification failed".
-Result<std::string> verify_minisign(std::span<const std::uint8_t> data,
-                                    std::string_view signature_base64,
-                                    std::string_view public_key_base64);
+base::Result<std::string> verify_minisign(std::span<const std::uint8_t> data,
+                                          std::string_view signature_base64,
+                                          std::string_view public_key_base64);
 
-}  // namespace zolva::base
+}  // namespace zolva::net

@@ -1,13 +1,17 @@
-#include "base/http_client.hpp"
+#include "net/http_client.hpp"
 
 #include <algorithm>
 #include <charconv>
 
-#include "base/curl_library.hpp"
-#include "base/http_proxy.hpp"
-#include "base/http_status.hpp"
+#include "net/curl_library.hpp"
+#include "net/http_proxy.hpp"
+#include "net/http_status.hpp"
 
-namespace zolva::base {
+namespace zolva::net {
+
+using base::Error;
+using base::fail;
+using base::Result;
 
 namespace {
 
@@ -241,4 +245,4 @@ Result<HttpResponse> HttpClient::get(std::string_view url, const std::vector<Htt
   return std::move(transfer.response);
 }
 
-}  // namespace zolva::base
+}  // namespace zolva::net
