@@ -221,8 +221,10 @@ Result<HttpResponse> HttpClient::get(std::string_view url, const std::vector<Htt
   api.easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+#ifdef ZOLVA_TEST_TRUST
   const std::string ca_file = options_.trusted_ca_file.value_or("").string();
   if (options_.trusted_ca_file) api.easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+#endif
   // Worker threads must not get signals from the resolver. The only time limit left is the
   // system's own for an unanswered connection attempt.
   api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -61,9 +61,11 @@ base::Result<void> error_for_status(const HttpResponse& response);
 
 struct HttpClientOptions {
   std::string user_agent;
-  // Trust exactly this CA bundle (PEM) instead of the system store. Only tests set it, to
-  // reach a loopback server with a throw-away CA; the program itself never does.
-  std::optional<std::filesystem::path> trusted_ca_file;
+#ifdef ZOLVA_TEST_TRUST
+  // Trust exactly this CA bundle (PEM) instead of the system store, so that tests reach a
+  // loopback server with a throw-away CA. Only a test build has it.
+  std::optional<std::filesystem::path> trusted_ca_file = std::nullopt;
+#endif
   // A longer body fails with the body error; none: no limit.
   std::optional<std::size_t> max_body_bytes = std::nullopt;
   // Once a stop is requested, a request under way ends within about a second with the

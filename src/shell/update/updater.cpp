@@ -46,10 +46,13 @@ std::vector<net::HttpHeader> request_headers(const RequestSettings& settings,
 
 base::Result<net::HttpClient> make_http_client(const RequestSettings& settings,
                                                std::optional<std::size_t> max_body_bytes) {
-  return net::HttpClient::create({.user_agent = std::string(kUpdaterUserAgent),
-                                  .trusted_ca_file = settings.trusted_ca_file,
-                                  .max_body_bytes = max_body_bytes,
-                                  .stop = settings.stop});
+  net::HttpClientOptions options{.user_agent = std::string(kUpdaterUserAgent),
+                                 .max_body_bytes = max_body_bytes,
+                                 .stop = settings.stop};
+#ifdef ZOLVA_TEST_TRUST
+  options.trusted_ca_file = settings.trusted_ca_file;
+#endif
+  return net::HttpClient::create(std::move(options));
 }
 
 std::optional<InstallerKind> built_installer_kind() {
@@ -76,13 +79,17 @@ base::Result<Updater> make_updater(const nlohmann::ordered_json& settings,
   if (!executable->has_parent_path()) {
     return base::fail("Failed to determine updater package extract path.");
   }
+  RequestSettings request{.headers = {}, .stop = context.stop};
+#ifdef ZOLVA_TEST_TRUST
+  request.trusted_ca_file = context.trusted_ca_file;
+#endif
   return Updater{
       .endpoints = std::move(read->endpoints),
       .current_version = context.current_version,
       .os_name = context.os_name,
       .arch = context.arch,
       .installer_kind = context.installer_kind,
-      .request = {.headers = {}, .trusted_ca_file = context.trusted_ca_file, .stop = context.stop},
+      .request = std::move(request),
       .install = {.app_name = context.app_name,
                   .system = package_system(context.os_name),
                   .mode = read->install_mode,

@@ -69,15 +69,19 @@ struct UpdaterContext {
   std::optional<InstallerKind> installer_kind;
   std::vector<std::string> process_args;  // the command line, program path first
   InstallHooks hooks;
-  // Only tests set it (see HttpClientOptions::trusted_ca_file).
-  std::optional<std::filesystem::path> trusted_ca_file;
+#ifdef ZOLVA_TEST_TRUST
+  // Only a test build has it (see HttpClientOptions::trusted_ca_file).
+  std::optional<std::filesystem::path> trusted_ca_file = std::nullopt;
+#endif
   // Ends the network exchanges of the update early when the program is ending.
   std::stop_token stop = {};
 };
 
 struct RequestSettings {
   std::vector<net::HttpHeader> headers;  // extra request headers; none in this program
-  std::optional<std::filesystem::path> trusted_ca_file;
+#ifdef ZOLVA_TEST_TRUST
+  std::optional<std::filesystem::path> trusted_ca_file = std::nullopt;
+#endif
   std::stop_token stop = {};
 };
 
