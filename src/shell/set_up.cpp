@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "framework/app_folders.hpp"
-#include "shell/tray.hpp"
 #include "shell/plugins/window_state_plugin.hpp"
+#include "shell/tray.hpp"
 #include "shell/windows.hpp"
 
 namespace zolva::shell {
