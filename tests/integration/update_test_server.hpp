@@ -23,7 +23,8 @@ class UpdateTestServer {
     make_certificates();
     set_routes(nlohmann::json::object());
     std::ofstream(log_file()).flush();
-    const auto script = std::filesystem::path(ZOLVA_TEST_SOURCE_DIR) / "integration/update_test_server.py";
+    const auto script =
+        std::filesystem::path(ZOLVA_TEST_SOURCE_DIR) / "integration/update_test_server.py";
     process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
         "/usr/bin/python3", script.string(), (folder_.path() / "server.crt").string(),
         (folder_.path() / "server.key").string(), routes_file().string(), log_file().string()});
