@@ -8,7 +8,7 @@
 #include "bridge/page_scripts.hpp"
 #include "config/own_origin.hpp"
 #include "framework/app_folders.hpp"
-#include "framework/command_groups.hpp"
+#include "framework/commands/command_groups.hpp"
 
 namespace zolva::framework {
 
@@ -47,11 +47,11 @@ App::App(std::shared_ptr<const config::ConfigBundle> bundle,
       platform_(std::move(platform)),
       invoke_key_(std::move(invoke_key)),
       plugins_(with_command_groups(std::move(plugins))),
-      commands_(std::move(commands)),
       setup_(std::move(setup)),
-      window_event_(std::move(window_event)) {
+      window_event_(std::move(window_event)),
+      router_(*this, std::move(commands)) {
   register_own_origin();
-  register_ipc();
+  router_.register_ipc();
 }
 
 void App::register_own_origin() {
@@ -186,7 +186,7 @@ base::Result<std::shared_ptr<platform::Window>> App::create_window_here(
   }
   options.on_event = [this, label](platform::WindowEvent& event) { dispatch(label, event); };
   options.handlers.script_message = [this, label](platform::ScriptMessage message) {
-    receive_message(label, std::move(message));
+    router_.receive_message(label, std::move(message));
   };
   for (auto& script : bridge::injection_list({invoke_key_, label, label, bundle_->page_scripts})) {
     options.user_scripts.push_back({std::move(script.source), script.top_frame_only});
@@ -211,19 +211,25 @@ void App::dispatch(const std::string& label, platform::WindowEvent& event) {
   for (auto& plugin : plugins_) plugin->window_event(*this, *window, event);
   if (window_event_) window_event_(*this, *window, event);
   if (event.kind == platform::WindowEventKind::page_load_committed) {
-    // Long channel messages kept for the old document can no longer be fetched, and the
-    // calls it sent are its own.
-    std::lock_guard lock(windows_mutex_);
-    channel_stores_.erase(label);
-    call_ledgers_.erase(label);
+    router_.forget_document(label);
   }
   if (event.kind == platform::WindowEventKind::destroyed) {
-    std::lock_guard lock(windows_mutex_);
-    windows_.erase(label);
-    first_origins_.erase(label);
-    channel_stores_.erase(label);
-    call_ledgers_.erase(label);
+    {
+      std::lock_guard lock(windows_mutex_);
+      windows_.erase(label);
+      first_origins_.erase(label);
+    }
+    router_.forget_document(label);
   }
+}
+
+void App::route(bridge::IpcCall call, std::string window_label, Invoke::Answer answer) {
+  router_.route(std::move(call), std::move(window_label), std::move(answer));
+}
+
+void App::deliver_to_channel(std::string window_label, std::uint32_t channel_id,
+                             std::uint64_t index, bridge::ChannelMessage message) {
+  router_.deliver_to_channel(std::move(window_label), channel_id, index, std::move(message));
 }
 
 }  // namespace zolva::framework

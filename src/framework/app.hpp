@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/call_ledger.hpp"
 #include "bridge/channel_protocol.hpp"
-#include "bridge/command_check.hpp"
 #include "config/config_bundle.hpp"
+#include "framework/command_router.hpp"
 #include "framework/invoke.hpp"
 #include "framework/plugin.hpp"
 #include "framework/task_runtime.hpp"
@@ -22,8 +21,6 @@
 namespace zolva::framework {
 
 using SetupHandler = std::function<base::Result<void>(App&)>;
-// Takes the program's own granted commands; answers whether it handled the call.
-using CommandHandler = std::function<bool(App&, const Invoke&)>;
 using WindowEventHandler = std::function<void(App&, platform::Window&, platform::WindowEvent&)>;
 
 class App {
@@ -63,9 +60,7 @@ class App {
   platform::TrayItem* tray_item(std::string_view id) const;
   void remove_tray_item(std::string_view id);
 
-  // Main thread: checks one page command and hands it to its handler, which answers it
-  // through `answer`; a call without the per-run key is dropped unanswered, and one the
-  // window's document has sent before does not run again.
+  // Main thread: hands one page command to the router (CommandRouter::route).
   void route(bridge::IpcCall call, std::string window_label, Invoke::Answer answer);
 
   // Any thread: message `index` of a page's channel; it reaches the page on the main thread.
@@ -85,18 +80,11 @@ class App {
       platform::WindowOptions options);
   void dispatch(const std::string& label, platform::WindowEvent& event);
   void register_own_origin();
-  void register_ipc();
-  void receive_message(const std::string& label, platform::ScriptMessage message);
-  void dispatch_command(const bridge::Dispatch& dispatch, const Invoke& invoke);
-  void fetch_channel_message(const Invoke& invoke);
-  std::shared_ptr<bridge::ChannelStore> channel_store(std::string_view label);
-  std::shared_ptr<bridge::CallLedger> call_ledger(std::string_view label);
 
   std::shared_ptr<const config::ConfigBundle> bundle_;
   std::unique_ptr<platform::Platform> platform_;
   std::string invoke_key_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
-  CommandHandler commands_;
   SetupHandler setup_;
   WindowEventHandler window_event_;
 
@@ -105,10 +93,7 @@ class App {
   // The origin each window was first opened on: own-origin answers name it.
   std::map<std::string, std::string, std::less<>> first_origins_;
   std::map<std::string, std::unique_ptr<platform::TrayItem>, std::less<>> tray_items_;
-  // Long channel messages waiting for their page to fetch them, per window.
-  std::map<std::string, std::shared_ptr<bridge::ChannelStore>, std::less<>> channel_stores_;
-  // The calls of the document each window shows, so that each runs once.
-  std::map<std::string, std::shared_ptr<bridge::CallLedger>, std::less<>> call_ledgers_;
+  CommandRouter router_;
   // Last, so that it is stopped first: its tasks use everything above.
   TaskRuntime tasks_;
 };

@@ -1,5 +1,5 @@
-// How page commands reach their handlers: the transports, the key check, the grant check
-// and the dispatch to a plug-in or to the program's own handler.
+#include "framework/command_router.hpp"
+
 #include "base/main_thread.hpp"
 #include "base/url.hpp"
 #include "bridge/ipc_message.hpp"
@@ -27,8 +27,11 @@ std::vector<bridge::HttpHeader> to_bridge(const std::vector<platform::Header>& h
 
 }  // namespace
 
-void App::register_ipc() {
-  platform_->register_scheme(
+CommandRouter::CommandRouter(App& app, CommandHandler commands)
+    : app_(app), commands_(std::move(commands)) {}
+
+void CommandRouter::register_ipc() {
+  app_.platform().register_scheme(
       std::string(bridge::kIpcScheme),
       [this](platform::SchemeRequest request, platform::SchemeResponder respond) {
         auto parsed = bridge::parse_ipc_request(request.method, request.uri,
@@ -46,18 +49,18 @@ void App::register_ipc() {
       });
 }
 
-void App::receive_message(const std::string& label, platform::ScriptMessage message) {
+void CommandRouter::receive_message(const std::string& label, platform::ScriptMessage message) {
   auto call = bridge::parse_ipc_message(message.text, message.page_url);
   if (!call) return;  // malformed, or not from the document shown: nothing to answer
   auto answer = [this, reply = std::move(message.reply)](bridge::IpcReply outcome) {
-    platform_->post_to_main([reply, text = bridge::message_answer(outcome)] { reply(text); });
+    app_.platform().post_to_main([reply, text = bridge::message_answer(outcome)] { reply(text); });
   };
   route(std::move(*call), label, std::move(answer));
 }
 
-void App::route(bridge::IpcCall call, std::string window_label, Invoke::Answer answer) {
+void CommandRouter::route(bridge::IpcCall call, std::string window_label, Invoke::Answer answer) {
   base::assert_main_thread();
-  if (call.invoke_key != invoke_key_) return;  // not from a page the bridge was put into
+  if (call.invoke_key != app_.invoke_key()) return;  // not from a page the bridge was put into
   auto admitted = call_ledger(window_label)->admit(call, std::move(answer));
   if (!admitted) return;  // sent before; the first call answers it
   answer = std::move(*admitted);
@@ -67,7 +70,7 @@ void App::route(bridge::IpcCall call, std::string window_label, Invoke::Answer a
     return;
   }
   const auto decision =
-      bridge::decide(*bundle_->permissions, call.command, *page, window_label, window_label);
+      bridge::decide(*app_.config().permissions, call.command, *page, window_label, window_label);
   if (const auto* refused = std::get_if<bridge::Refused>(&decision)) {
     answer({false, nlohmann::ordered_json(refused->text)});
     return;
@@ -80,11 +83,11 @@ void App::route(bridge::IpcCall call, std::string window_label, Invoke::Answer a
   dispatch_command(std::get<bridge::Dispatch>(decision), invoke);
 }
 
-void App::dispatch_command(const bridge::Dispatch& dispatch, const Invoke& invoke) {
+void CommandRouter::dispatch_command(const bridge::Dispatch& dispatch, const Invoke& invoke) {
   if (dispatch.name.kind == bridge::CommandKind::own) {
     bool handled = false;
     try {
-      handled = commands_ && commands_(*this, invoke);
+      handled = commands_ && commands_(app_, invoke);
     } catch (const std::exception& fault) {
       invoke.reject("Command " + invoke.command() + " failed: " + fault.what());
       return;
@@ -92,14 +95,14 @@ void App::dispatch_command(const bridge::Dispatch& dispatch, const Invoke& invok
     if (!handled) invoke.reject("Command " + invoke.command() + " not found");
     return;
   }
-  Plugin* target = plugin(dispatch.name.plugin);
+  Plugin* target = app_.plugin(dispatch.name.plugin);
   if (target == nullptr) {
     invoke.reject("plugin " + dispatch.name.plugin + " not found");
     return;
   }
   CommandOutcome outcome = CommandOutcome::handled;
   try {
-    outcome = target->handle_command(*this, dispatch.name.command, invoke);
+    outcome = target->handle_command(app_, dispatch.name.command, invoke);
   } catch (const std::exception& fault) {
     // A handler that trusted its arguments too far: the page gets an answer, the program
     // runs on.
@@ -111,7 +114,7 @@ void App::dispatch_command(const bridge::Dispatch& dispatch, const Invoke& invok
   }
 }
 
-void App::fetch_channel_message(const Invoke& invoke) {
+void CommandRouter::fetch_channel_message(const Invoke& invoke) {
   auto channel = bridge::channel_id_of(invoke.call());
   if (!channel) {
     invoke.reject(channel.error().text);
@@ -129,30 +132,36 @@ void App::fetch_channel_message(const Invoke& invoke) {
   }
 }
 
-std::shared_ptr<bridge::CallLedger> App::call_ledger(std::string_view label) {
-  std::lock_guard lock(windows_mutex_);
+std::shared_ptr<bridge::CallLedger> CommandRouter::call_ledger(std::string_view label) {
+  std::lock_guard lock(mutex_);
   auto& ledger = call_ledgers_[std::string(label)];
   if (!ledger) ledger = bridge::CallLedger::create();
   return ledger;
 }
 
-std::shared_ptr<bridge::ChannelStore> App::channel_store(std::string_view label) {
-  std::lock_guard lock(windows_mutex_);
+std::shared_ptr<bridge::ChannelStore> CommandRouter::channel_store(std::string_view label) {
+  std::lock_guard lock(mutex_);
   auto& store = channel_stores_[std::string(label)];
   if (!store) store = std::make_shared<bridge::ChannelStore>();
   return store;
 }
 
-void App::deliver_to_channel(std::string window_label, std::uint32_t channel_id,
-                             std::uint64_t index, bridge::ChannelMessage message) {
-  platform_->post_to_main([this, window_label = std::move(window_label), channel_id, index,
-                           message = std::move(message)]() mutable {
-    auto window = this->window(window_label);
+void CommandRouter::deliver_to_channel(std::string window_label, std::uint32_t channel_id,
+                                       std::uint64_t index, bridge::ChannelMessage message) {
+  app_.platform().post_to_main([this, window_label = std::move(window_label), channel_id, index,
+                                message = std::move(message)]() mutable {
+    auto window = app_.window(window_label);
     if (!window) return;
     const std::string script =
         channel_store(window_label)->deliver(channel_id, index, std::move(message));
     window->evaluate_script(script);
   });
+}
+
+void CommandRouter::forget_document(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  channel_stores_.erase(label);
+  call_ledgers_.erase(label);
 }
 
 }  // namespace zolva::framework

@@ -7,7 +7,6 @@
 #include "base/png.hpp"
 #include "shell/json_arguments.hpp"
 #include "shell/tray.hpp"
-#include "shell/tray_tooltip.hpp"
 #include "shell/windows.hpp"
 
 namespace zolva::shell {
@@ -77,6 +76,12 @@ void apply_badge(framework::App& app, std::uint32_t count) {
   }
   (void)app.platform().set_launcher_count(app.config().record.identifier, count);
   if (auto* tray = app.tray_item(kTrayId)) (void)tray->set_tooltip(tray_tooltip(count));
+}
+
+std::string tray_tooltip(std::uint32_t count) {
+  if (count == 0) return "Zolva";
+  if (count == 1) return "Zolva · 1 njoftim i ri";
+  return "Zolva · " + std::to_string(count) + " njoftime të reja";
 }
 
 }  // namespace zolva::shell

@@ -26,4 +26,7 @@ std::optional<std::span<const unsigned char>> overlay_png(std::uint32_t count);
 // Main thread. Applies an accepted count; never fails.
 void apply_badge(framework::App& app, std::uint32_t count);
 
+// The tray tooltip for an unread count.
+std::string tray_tooltip(std::uint32_t count);
+
 }  // namespace zolva::shell

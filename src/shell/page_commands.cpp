@@ -2,7 +2,7 @@
 
 #include "shell/badge.hpp"
 #include "shell/tray.hpp"
-#include "shell/update_commands.hpp"
+#include "shell/update/update_commands.hpp"
 #include "shell/windows.hpp"
 
 namespace zolva::shell {
@@ -21,15 +21,13 @@ void bring_back(framework::App& app) {
 
 UpdaterContext updater_context(framework::App& app, const std::vector<std::string>& command_line) {
   const auto& package = app.config().package;
-  UpdaterContext context{package.name,
-                         package.version,
-                         app.platform().os_name(),
-                         app.platform().arch(),
-                         built_installer_kind(),
-                         command_line,
-                         {},
-                         {},
-                         {}};
+  UpdaterContext context{.app_name = package.name,
+                         .current_version = package.version,
+                         .os_name = app.platform().os_name(),
+                         .arch = app.platform().arch(),
+                         .installer_kind = built_installer_kind(),
+                         .process_args = command_line,
+                         .hooks = {}};
   context.hooks.start_installer = [&app](const std::string& program,
                                          const std::string& parameters) {
     return app.platform().start_installer(program, parameters);

@@ -4,8 +4,8 @@
 
 #include "base/main_thread.hpp"
 #include "framework/app_folders.hpp"
+#include "shell/plugins/window_state_plugin.hpp"
 #include "shell/tray.hpp"
-#include "shell/window_state_plugin.hpp"
 #include "shell/windows.hpp"
 
 namespace zolva::shell {

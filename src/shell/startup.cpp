@@ -3,7 +3,7 @@
 #include "shell/close_to_tray.hpp"
 #include "shell/config_thread.hpp"
 #include "shell/page_commands.hpp"
-#include "shell/plugins.hpp"
+#include "shell/plugins/plugins.hpp"
 #include "shell/set_up.hpp"
 
 namespace zolva::shell {

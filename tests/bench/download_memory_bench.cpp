@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/update_check.hpp"
-#include "shell/update_download.hpp"
+#include "shell/update/update_check.hpp"
+#include "shell/update/update_install.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/update_feed.hpp"
+#include "shell/update/update_feed.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/base64.hpp"
-#include "base/minisign.hpp"
+#include "net/minisign.hpp"
 
 namespace {
 
@@ -81,8 +81,8 @@ void BM_VerifyPackage(benchmark::State& state) {
   }
   const SignedPackage signed_package = make_signed_package(state.range(0) == 1);
   for (auto _ : state) {
-    auto result = zolva::base::verify_minisign(signed_package.package, signed_package.signature,
-                                               signed_package.pubkey);
+    auto result = zolva::net::verify_minisign(signed_package.package, signed_package.signature,
+                                              signed_package.pubkey);
     if (!result) state.SkipWithError(result.error().text.c_str());
     benchmark::DoNotOptimize(result);
   }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/base64.hpp"
-#include "base/minisign.hpp"
 #include "fuzz_input.hpp"
+#include "net/minisign.hpp"
 
 namespace {
 
@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> signed_data(pieces[0].begin(), pieces[0].end());
   const auto signature = base64_of(pieces[1]);
   const auto key = base64_of(pieces[2]);
-  if (!zolva::base::verify_minisign(signed_data, signature, key)) return 0;
+  if (!zolva::net::verify_minisign(signed_data, signature, key)) return 0;
   signed_data.push_back('x');
-  zolva::fuzz::check(!zolva::base::verify_minisign(signed_data, signature, key),
+  zolva::fuzz::check(!zolva::net::verify_minisign(signed_data, signature, key),
                      "a signature holds for its own data only");
   return 0;
 }

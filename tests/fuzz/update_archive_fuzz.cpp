@@ -4,7 +4,7 @@
 
 #include "fuzz_input.hpp"
 #include "scratch_folder.hpp"
-#include "shell/update_archive.hpp"
+#include "shell/update/update_archive.hpp"
 
 namespace fs = std::filesystem;
 using zolva::fuzz::check;

@@ -2,7 +2,7 @@
 // Input: the body of the feed's answer.
 #include "base/url.hpp"
 #include "fuzz_input.hpp"
-#include "shell/update_feed.hpp"
+#include "shell/update/update_feed.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using zolva::fuzz::check;

@@ -1,7 +1,7 @@
 // The window-state file reader, and the writer over whatever it reads.
 // Input: the file's text.
 #include "fuzz_input.hpp"
-#include "shell/window_state_file.hpp"
+#include "shell/window_state/window_state_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zolva::shell;

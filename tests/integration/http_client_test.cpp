@@ -1,4 +1,4 @@
-#include "base/http_client.hpp"
+#include "net/http_client.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 #include "../support/silent_server.hpp"
 #include "update_test_server.hpp"
 
-namespace zolva::base {
+namespace zolva::net {
 namespace {
+
+using base::Result;
 
 class HttpClientTest : public ::testing::Test {
  protected:
@@ -171,4 +173,4 @@ TEST_F(HttpClientTest, UsesTheProxyFromTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace zolva::base
+}  // namespace zolva::net

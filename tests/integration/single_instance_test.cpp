@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/handover_message.hpp"
-#include "shell/single_instance_plugin.hpp"
+#include "shell/plugins/single_instance_plugin.hpp"
 #include "shell_fixture.hpp"
 
 namespace zolva::testing {

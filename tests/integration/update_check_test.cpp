@@ -1,10 +1,10 @@
-#include "shell/update_check.hpp"
+#include "shell/update/update_check.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "shell/update_commands.hpp"
+#include "shell/update/update_commands.hpp"
 #include "update_test_context.hpp"
 
 namespace zolva::shell {

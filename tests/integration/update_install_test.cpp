@@ -1,11 +1,11 @@
-#include "shell/update_install.hpp"
+#include "shell/update/update_install.hpp"
 
 #include <gtest/gtest.h>
 
 #include "../support/minisign_key.hpp"
 #include "../support/update_folder_name.hpp"
 #include "../support/zip_writer.hpp"
-#include "shell/update_commands.hpp"
+#include "shell/update/update_commands.hpp"
 #include "update_test_context.hpp"
 
 namespace zolva::shell {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/updater.hpp"
+#include "shell/update/updater.hpp"
 #include "update_test_server.hpp"
 
 namespace zolva::test {

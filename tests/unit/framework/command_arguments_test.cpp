@@ -1,4 +1,4 @@
-#include "framework/command_arguments.hpp"
+#include "framework/commands/command_arguments.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/menu_model.hpp"
+#include "framework/commands/menu_model.hpp"
 
 #include <gtest/gtest.h>
 

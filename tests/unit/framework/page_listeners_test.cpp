@@ -1,4 +1,4 @@
-#include "framework/page_listeners.hpp"
+#include "framework/commands/page_listeners.hpp"
 
 #include <gtest/gtest.h>
 

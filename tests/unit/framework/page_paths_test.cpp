@@ -1,6 +1,6 @@
 // Path handling for pages follows Node's path.posix; every expected value below is what
 // Node 18 answers for the same input.
-#include "framework/page_paths.hpp"
+#include "framework/commands/page_paths.hpp"
 
 #include <gtest/gtest.h>
 

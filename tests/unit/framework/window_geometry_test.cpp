@@ -1,4 +1,4 @@
-#include "framework/window_geometry.hpp"
+#include "framework/commands/window_geometry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/tray_tooltip.hpp"
+#include "shell/badge.hpp"
 
 #include <gtest/gtest.h>
 

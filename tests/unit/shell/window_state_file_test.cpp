@@ -1,4 +1,4 @@
-#include "shell/window_state_file.hpp"
+#include "shell/window_state/window_state_file.hpp"
 
 #include <gtest/gtest.h>
 

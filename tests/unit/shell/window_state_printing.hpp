@@ -2,7 +2,7 @@
 // Readable window states in test failure messages.
 #include <ostream>
 
-#include "shell/window_state_file.hpp"
+#include "shell/window_state/window_state_file.hpp"
 
 namespace zolva::shell {
 

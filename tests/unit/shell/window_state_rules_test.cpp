@@ -1,4 +1,4 @@
-#include "shell/window_state_rules.hpp"
+#include "shell/window_state/window_state_rules.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,124 @@
+#include "shell/plugins/notification_plugin.hpp"
+
+#include "framework/app.hpp"
+
+namespace zolva::shell {
+
+using framework::App;
+using framework::CommandOutcome;
+using framework::Invoke;
+using framework::PageChannel;
+
+namespace {
+
+constexpr std::size_t kRemembered = 256;
+
+// Members read without trusting their types: a page may send anything.
+const nlohmann::json* member(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+std::string text_member(const nlohmann::json& object, const char* key) {
+  const auto* value = member(object, key);
+  return value && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+base::Result<void> NotificationPlugin::setup(App& app) {
+  app.platform().set_notification_handler([this](std::uint32_t id) { clicked(id); });
+  return {};
+}
+
+void NotificationPlugin::window_event(App&, platform::Window& window,
+                                      platform::WindowEvent& event) {
+  using Kind = platform::WindowEventKind;
+  if (event.kind != Kind::page_load_committed && event.kind != Kind::destroyed) return;
+  std::lock_guard lock(mutex_);
+  std::erase_if(listeners_, [&](const Listener& listener) {
+    return listener.channel->window_label() == window.label();
+  });
+}
+
+CommandOutcome NotificationPlugin::handle_command(App& app, std::string_view command,
+                                                  const Invoke& invoke) {
+  if (command == "notify") {
+    notify(app, invoke);
+  } else if (command == "request_permission") {
+    invoke.resolve("granted");
+  } else if (command == "is_permission_granted") {
+    invoke.resolve(true);
+  } else if (command == "register_listener") {
+    add_listener(app, invoke);
+  } else if (command == "remove_listener") {
+    remove_listener(invoke);
+  } else if (command == "register_action_types" || command == "remove_active") {
+    invoke.resolve(nullptr);
+  } else {
+    return CommandOutcome::not_found;
+  }
+  return CommandOutcome::handled;
+}
+
+void NotificationPlugin::notify(App& app, const Invoke& invoke) {
+  const auto* given = member(invoke.arguments(), "options");
+  const nlohmann::json options = given ? *given : nlohmann::json::object();
+  const auto* silent_member = member(options, "silent");
+  const bool silent = silent_member && *silent_member == true;
+  app.platform().show_notification({app.config().record.identifier, text_member(options, "title"),
+                                    text_member(options, "body"), silent},
+                                   [this, options](base::Result<std::uint32_t> id) {
+                                     if (!id) return;
+                                     std::lock_guard lock(mutex_);
+                                     // Desktops show a handful at once; a page that sends thousands
+                                     // must not grow this.
+                                     if (shown_.size() >= kRemembered) shown_.erase(shown_.begin());
+                                     shown_[*id] = options;
+                                   });
+  invoke.resolve(nullptr);
+}
+
+void NotificationPlugin::add_listener(App& app, const Invoke& invoke) {
+  const auto& arguments = invoke.arguments();
+  const auto* handler = member(arguments, "handler");
+  auto channel = handler ? PageChannel::id_of(*handler) : std::nullopt;
+  if (!channel) {
+    invoke.reject("invalid args `handler` for command `register_listener`: expected a channel");
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  listeners_.push_back({text_member(arguments, "event"),
+                        std::make_unique<PageChannel>(app, invoke.window_label(), *channel)});
+  invoke.resolve(nullptr);
+}
+
+void NotificationPlugin::remove_listener(const Invoke& invoke) {
+  const auto& arguments = invoke.arguments();
+  const std::string event = text_member(arguments, "event");
+  const auto* channel_member = member(arguments, "channelId");
+  const auto channel = channel_member && channel_member->is_number_unsigned()
+                           ? channel_member->get<std::uint64_t>()
+                           : std::uint64_t{0};
+  std::lock_guard lock(mutex_);
+  std::erase_if(listeners_, [&](const Listener& listener) {
+    return listener.event == event && listener.channel->id() == channel &&
+           listener.channel->window_label() == invoke.window_label();
+  });
+  invoke.resolve(nullptr);
+}
+
+void NotificationPlugin::clicked(std::uint32_t id) {
+  std::lock_guard lock(mutex_);
+  auto shown = shown_.find(id);
+  if (shown == shown_.end()) return;
+  const nlohmann::json action = {
+      {"actionId", "tap"}, {"inputValue", nullptr}, {"notification", std::move(shown->second)}};
+  shown_.erase(shown);
+  for (auto& listener : listeners_) {
+    if (listener.event == "actionPerformed") listener.channel->send(action);
+  }
+}
+
+}  // namespace zolva::shell
