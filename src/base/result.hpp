@@ -2,6 +2,7 @@
 // Errors are values carrying the exact text the user or a page will see.
 #include <expected>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace zolva::base {
@@ -18,4 +19,30 @@ using Result = std::expected<T, Error>;
   return std::unexpected(Error{std::move(text)});
 }
 
+namespace detail {
+
+// Hands out the value of a checked result: moved from a temporary, copied from a named one.
+template <class R>
+decltype(auto) take_value(R&& result) {
+  using Value = typename std::remove_cvref_t<R>::value_type;
+  if constexpr (std::is_void_v<Value>) {
+    return;
+  } else {
+    return Value(*std::forward<R>(result));
+  }
+}
+
+}  // namespace detail
+
 }  // namespace zolva::base
+
+// Evaluates a Result expression; on error, returns that error from the enclosing function,
+// otherwise yields the value (nothing for Result<void>). A GNU statement expression, which both
+// g++ and clang accept; __extension__ keeps -Wpedantic quiet about it.
+#define ZOLVA_TRY(...)                                                           \
+  __extension__({                                                                \
+    auto&& zolva_try_result_ = (__VA_ARGS__);                                    \
+    if (!zolva_try_result_) return ::std::unexpected(zolva_try_result_.error()); \
+    ::zolva::base::detail::take_value(                                           \
+        static_cast<decltype(zolva_try_result_)&&>(zolva_try_result_));          \
+  })

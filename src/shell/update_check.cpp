@@ -88,9 +88,8 @@ base::Result<std::optional<UpdateOffer>> check_for_update(const Updater& updater
       std::strong_ordering::greater) {
     return std::nullopt;
   }
-  auto chosen = choose_package(*document, target_keys(updater));
-  if (!chosen) return std::unexpected(chosen.error());
-  return make_offer(updater, std::move(*document), std::move(*chosen));
+  auto chosen = ZOLVA_TRY(choose_package(*document, target_keys(updater)));
+  return make_offer(updater, std::move(*document), std::move(chosen));
 }
 
 }  // namespace zolva::shell

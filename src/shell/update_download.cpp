@@ -5,16 +5,14 @@
 namespace zolva::shell {
 
 base::Result<std::vector<std::uint8_t>> download_package(const UpdateOffer& offer) {
-  auto client = make_http_client(offer.request, std::nullopt);  // packages have no limit
-  if (!client) return std::unexpected(client.error());
-  auto response =
-      client->get(offer.download_url, request_headers(offer.request, "application/octet-stream"));
-  if (!response) return std::unexpected(response.error());
-  if (response->status < 200 || response->status > 299) {
+  auto client = ZOLVA_TRY(make_http_client(offer.request, std::nullopt));  // packages have no limit
+  auto response = ZOLVA_TRY(
+      client.get(offer.download_url, request_headers(offer.request, "application/octet-stream")));
+  if (response.status < 200 || response.status > 299) {
     return base::fail(
-        "`Download request failed with status: " + base::status_text(response->status) + "`");
+        "`Download request failed with status: " + base::status_text(response.status) + "`");
   }
-  return std::move(response->body);
+  return std::move(response.body);
 }
 
 }  // namespace zolva::shell
