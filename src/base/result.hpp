@@ -12,8 +12,36 @@ struct Error {
   friend bool operator==(const Error&, const Error&) = default;
 };
 
+// A std::expected with our error, or a Result.
+template <class U>
+concept ExpectedWithError = requires {
+  typename U::value_type;
+}
+&&std::is_base_of_v<std::expected<typename U::value_type, Error>, U>;
+
+// std::expected itself is not [[nodiscard]] in every standard library we build with, so a
+// dropped error would compile silently; this thin wrapper makes dropping one a warning.
 template <class T>
-using Result = std::expected<T, Error>;
+class [[nodiscard]] Result : public std::expected<T, Error> {
+ public:
+  using Base = std::expected<T, Error>;
+  using Base::Base;
+  Result() = default;
+  Result(Base base) : Base(std::move(base)) {}
+
+  // Compares like std::expected, with a Result, an error or a plain value. Declared here because
+  // the base's catch-all comparison with a value would otherwise compete with its own reversed
+  // form once a Result, not an expected, is on the left.
+  template <class U>
+  friend bool operator==(const Result& a, const U& b) {
+    const Base& base = a;
+    if constexpr (ExpectedWithError<U>) {
+      return base == static_cast<const std::expected<typename U::value_type, Error>&>(b);
+    } else {
+      return base == b;
+    }
+  }
+};
 
 [[nodiscard]] inline std::unexpected<Error> fail(std::string text) {
   return std::unexpected(Error{std::move(text)});
