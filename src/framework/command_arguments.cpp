@@ -88,6 +88,11 @@ base::Result<std::optional<std::string>> CommandArguments::optional_text(
   return found->get<std::string>();
 }
 
+std::string CommandArguments::loose_text(std::string_view key) const {
+  auto found = value(key);
+  return found && (*found)->is_string() ? (*found)->get<std::string>() : std::string();
+}
+
 base::Result<bool> CommandArguments::flag(std::string_view key) const {
   auto found = ZOLVA_TRY(value(key));
   if (!found->is_boolean()) return std::unexpected(mismatch(key, *found, "a boolean"));

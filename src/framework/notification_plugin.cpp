@@ -1,24 +1,13 @@
 #include "framework/notification_plugin.hpp"
 
 #include "framework/app.hpp"
+#include "framework/command_arguments.hpp"
 
 namespace zolva::framework {
 
 namespace {
 
 constexpr std::size_t kRemembered = 256;
-
-// Members read without trusting their types: a page may send anything.
-const nlohmann::json* member(const nlohmann::json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-std::string text_member(const nlohmann::json& object, const char* key) {
-  const auto* value = member(object, key);
-  return value && value->is_string() ? value->get<std::string>() : std::string();
-}
 
 }  // namespace
 
@@ -58,41 +47,43 @@ CommandOutcome NotificationPlugin::handle_command(App& app, std::string_view com
 }
 
 void NotificationPlugin::notify(App& app, const Invoke& invoke) {
-  const auto* given = member(invoke.arguments(), "options");
-  const nlohmann::json options = given ? *given : nlohmann::json::object();
-  const auto* silent_member = member(options, "silent");
+  // Web notifications take whatever a page sends: nothing here is rejected.
+  auto given = CommandArguments("notify", invoke.arguments()).value("options");
+  const nlohmann::json options = given ? **given : nlohmann::json::object();
+  const CommandArguments read("notify", options);
+  const auto* silent_member = read.optional_value("silent");
   const bool silent = silent_member && *silent_member == true;
-  app.platform().show_notification({app.config().record.identifier, text_member(options, "title"),
-                                    text_member(options, "body"), silent},
-                                   [this, options](base::Result<std::uint32_t> id) {
-                                     if (!id) return;
-                                     std::lock_guard lock(mutex_);
-                                     // Desktops show a handful at once; a page that sends thousands
-                                     // must not grow this.
-                                     if (shown_.size() >= kRemembered) shown_.erase(shown_.begin());
-                                     shown_[*id] = options;
-                                   });
+  app.platform().show_notification(
+      {app.config().record.identifier, read.loose_text("title"), read.loose_text("body"), silent},
+      [this, options](base::Result<std::uint32_t> id) {
+        if (!id) return;
+        std::lock_guard lock(mutex_);
+        // Desktops show a handful at once; a page that sends thousands
+        // must not grow this.
+        if (shown_.size() >= kRemembered) shown_.erase(shown_.begin());
+        shown_[*id] = options;
+      });
   invoke.resolve(nullptr);
 }
 
 void NotificationPlugin::add_listener(App& app, const Invoke& invoke) {
-  const auto& arguments = invoke.arguments();
-  const auto* handler = member(arguments, "handler");
+  const CommandArguments arguments("register_listener", invoke.arguments());
+  const auto* handler = arguments.optional_value("handler");
   auto channel = handler ? PageChannel::id_of(*handler) : std::nullopt;
   if (!channel) {
-    invoke.reject("invalid args `handler` for command `register_listener`: expected a channel");
+    invoke.reject(arguments.invalid("handler", "expected a channel").text);
     return;
   }
   std::lock_guard lock(mutex_);
-  listeners_.push_back({text_member(arguments, "event"),
+  listeners_.push_back({arguments.loose_text("event"),
                         std::make_unique<PageChannel>(app, invoke.window_label(), *channel)});
   invoke.resolve(nullptr);
 }
 
 void NotificationPlugin::remove_listener(const Invoke& invoke) {
-  const auto& arguments = invoke.arguments();
-  const std::string event = text_member(arguments, "event");
-  const auto* channel_member = member(arguments, "channelId");
+  const CommandArguments arguments("remove_listener", invoke.arguments());
+  const std::string event = arguments.loose_text("event");
+  const auto* channel_member = arguments.optional_value("channelId");
   const auto channel = channel_member && channel_member->is_number_unsigned()
                            ? channel_member->get<std::uint64_t>()
                            : std::uint64_t{0};
