@@ -1,7 +1,7 @@
 #include "framework/notification_plugin.hpp"
 
 #include "framework/app.hpp"
-#include "framework/command_arguments.hpp"
+#include "framework/command_table.hpp"
 
 namespace zolva::framework {
 
@@ -28,29 +28,24 @@ void NotificationPlugin::window_event(App&, platform::Window& window,
 
 CommandOutcome NotificationPlugin::handle_command(App& app, std::string_view command,
                                                   const Invoke& invoke) {
-  if (command == "notify") {
-    notify(app, invoke);
-  } else if (command == "request_permission") {
-    invoke.resolve("granted");
-  } else if (command == "is_permission_granted") {
-    invoke.resolve(true);
-  } else if (command == "register_listener") {
-    add_listener(app, invoke);
-  } else if (command == "remove_listener") {
-    remove_listener(invoke);
-  } else if (command == "register_action_types" || command == "remove_active") {
-    invoke.resolve(nullptr);
-  } else {
-    return CommandOutcome::not_found;
-  }
-  return CommandOutcome::handled;
+  static constexpr CommandEntry<NotificationPlugin> kCommands[] = {
+      {"notify", &NotificationPlugin::notify},
+      {"request_permission", &NotificationPlugin::request_permission},
+      {"is_permission_granted", &NotificationPlugin::is_permission_granted},
+      {"register_listener", &NotificationPlugin::add_listener},
+      {"remove_listener", &NotificationPlugin::remove_listener},
+      {"register_action_types", &NotificationPlugin::accept},
+      {"remove_active", &NotificationPlugin::accept},
+  };
+  return run_command(*this, kCommands, app, command, invoke);
 }
 
-void NotificationPlugin::notify(App& app, const Invoke& invoke) {
-  // Web notifications take whatever a page sends: nothing here is rejected.
-  auto given = CommandArguments("notify", invoke.arguments()).value("options");
+// Web notifications take whatever a page sends: nothing here is rejected.
+NotificationPlugin::Answer NotificationPlugin::notify(App& app, const Invoke&,
+                                                      const CommandArguments& arguments) {
+  auto given = arguments.value("options");
   const nlohmann::json options = given ? **given : nlohmann::json::object();
-  const CommandArguments read("notify", options);
+  const CommandArguments read(arguments.command(), options);
   const auto* silent_member = read.optional_value("silent");
   const bool silent = silent_member && *silent_member == true;
   app.platform().show_notification(
@@ -63,25 +58,37 @@ void NotificationPlugin::notify(App& app, const Invoke& invoke) {
         if (shown_.size() >= kRemembered) shown_.erase(shown_.begin());
         shown_[*id] = options;
       });
-  invoke.resolve(nullptr);
+  return nullptr;
 }
 
-void NotificationPlugin::add_listener(App& app, const Invoke& invoke) {
-  const CommandArguments arguments("register_listener", invoke.arguments());
+NotificationPlugin::Answer NotificationPlugin::request_permission(App&, const Invoke&,
+                                                                  const CommandArguments&) {
+  return "granted";
+}
+
+NotificationPlugin::Answer NotificationPlugin::is_permission_granted(App&, const Invoke&,
+                                                                     const CommandArguments&) {
+  return true;
+}
+
+NotificationPlugin::Answer NotificationPlugin::accept(App&, const Invoke&,
+                                                      const CommandArguments&) {
+  return nullptr;
+}
+
+NotificationPlugin::Answer NotificationPlugin::add_listener(App& app, const Invoke& invoke,
+                                                            const CommandArguments& arguments) {
   const auto* handler = arguments.optional_value("handler");
   auto channel = handler ? PageChannel::id_of(*handler) : std::nullopt;
-  if (!channel) {
-    invoke.reject(arguments.invalid("handler", "expected a channel").text);
-    return;
-  }
+  if (!channel) return std::unexpected(arguments.invalid("handler", "expected a channel"));
   std::lock_guard lock(mutex_);
   listeners_.push_back({arguments.loose_text("event"),
                         std::make_unique<PageChannel>(app, invoke.window_label(), *channel)});
-  invoke.resolve(nullptr);
+  return nullptr;
 }
 
-void NotificationPlugin::remove_listener(const Invoke& invoke) {
-  const CommandArguments arguments("remove_listener", invoke.arguments());
+NotificationPlugin::Answer NotificationPlugin::remove_listener(App&, const Invoke& invoke,
+                                                               const CommandArguments& arguments) {
   const std::string event = arguments.loose_text("event");
   const auto* channel_member = arguments.optional_value("channelId");
   const auto channel = channel_member && channel_member->is_number_unsigned()
@@ -92,7 +99,7 @@ void NotificationPlugin::remove_listener(const Invoke& invoke) {
     return listener.event == event && listener.channel->id() == channel &&
            listener.channel->window_label() == invoke.window_label();
   });
-  invoke.resolve(nullptr);
+  return nullptr;
 }
 
 void NotificationPlugin::clicked(std::uint32_t id) {

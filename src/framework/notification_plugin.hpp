@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/command_arguments.hpp"
 #include "framework/page_channel.hpp"
 #include "framework/plugin.hpp"
 
@@ -29,9 +30,14 @@ class NotificationPlugin final : public Plugin {
     std::unique_ptr<PageChannel> channel;
   };
 
-  void notify(App& app, const Invoke& invoke);
-  void add_listener(App& app, const Invoke& invoke);
-  void remove_listener(const Invoke& invoke);
+  using Answer = base::Result<nlohmann::ordered_json>;
+  Answer notify(App& app, const Invoke& invoke, const CommandArguments& arguments);
+  Answer request_permission(App& app, const Invoke& invoke, const CommandArguments& arguments);
+  Answer is_permission_granted(App& app, const Invoke& invoke, const CommandArguments& arguments);
+  // The commands that only need an answer.
+  Answer accept(App& app, const Invoke& invoke, const CommandArguments& arguments);
+  Answer add_listener(App& app, const Invoke& invoke, const CommandArguments& arguments);
+  Answer remove_listener(App& app, const Invoke& invoke, const CommandArguments& arguments);
   void clicked(std::uint32_t id);
 
   std::mutex mutex_;
