@@ -21,6 +21,9 @@
 
 namespace zolva::framework {
 
+// The exit code of a program that could not start: its configuration or its set-up failed.
+inline constexpr int kStartFailedExitCode = 101;
+
 using SetupHandler = std::function<base::Result<void>(App&)>;
 // Takes the program's own granted commands; answers whether it handled the call.
 using CommandHandler = std::function<bool(App&, const Invoke&)>;

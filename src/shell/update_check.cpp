@@ -1,6 +1,7 @@
 #include "shell/update_check.hpp"
 
 #include "base/http_client.hpp"
+#include "base/http_status.hpp"
 #include "base/url.hpp"
 #include "shell/update_address.hpp"
 #include "shell/update_feed.hpp"
@@ -35,7 +36,7 @@ AddressOutcome ask_address(const Updater& updater, const std::string& endpoint,
     const bool body_broke = base::is_http_error(response.error(), base::HttpErrorKind::body);
     return {body_broke ? Next::stop_with_error : Next::remember_and_try_next, response.error(), {}};
   }
-  if (response->status < 200 || response->status > 299) return {Next::try_next, {}, {}};
+  if (!base::is_success(response->status)) return {Next::try_next, {}, {}};
   if (response->status == 204) return {Next::stop_with_nothing, {}, {}};
   const std::string_view body(reinterpret_cast<const char*>(response->body.data()),
                               response->body.size());

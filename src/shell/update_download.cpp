@@ -8,7 +8,7 @@ base::Result<std::vector<std::uint8_t>> download_package(const UpdateOffer& offe
   auto client = ZOLVA_TRY(make_http_client(offer.request, std::nullopt));  // packages have no limit
   auto response = ZOLVA_TRY(
       client.get(offer.download_url, request_headers(offer.request, "application/octet-stream")));
-  if (response.status < 200 || response.status > 299) {
+  if (!base::is_success(response.status)) {
     return base::fail(
         "`Download request failed with status: " + base::status_text(response.status) + "`");
   }
