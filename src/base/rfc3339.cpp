@@ -77,37 +77,30 @@ class Reader {
 };
 
 Result<void> read_date(Reader& in, DateTime& t) {
-  auto year = in.number("year", 4, 0, 9999);
-  if (!year) return std::unexpected(year.error());
+  auto year = ZOLVA_TRY(in.number("year", 4, 0, 9999));
   if (auto dash = in.literal("-"); !dash) return dash;
-  auto month = in.number("month", 2, 1, 12);
-  if (!month) return std::unexpected(month.error());
+  auto month = ZOLVA_TRY(in.number("month", 2, 1, 12));
   if (auto dash = in.literal("-"); !dash) return dash;
-  auto day = in.number("day", 2, 1, days_in_month(*year, *month));
-  if (!day) return std::unexpected(day.error());
-  t.year = *year;
-  t.month = *month;
-  t.day = *day;
+  auto day = ZOLVA_TRY(in.number("day", 2, 1, days_in_month(year, month)));
+  t.year = year;
+  t.month = month;
+  t.day = day;
   return {};
 }
 
 // The leap-second check needs the offset, so the second's range is settled later.
 Result<void> read_time(Reader& in, DateTime& t) {
-  auto hour = in.number("hour", 2, 0, 23);
-  if (!hour) return std::unexpected(hour.error());
+  auto hour = ZOLVA_TRY(in.number("hour", 2, 0, 23));
   if (auto colon = in.literal(":"); !colon) return colon;
-  auto minute = in.number("minute", 2, 0, 59);
-  if (!minute) return std::unexpected(minute.error());
+  auto minute = ZOLVA_TRY(in.number("minute", 2, 0, 59));
   if (auto colon = in.literal(":"); !colon) return colon;
-  auto second = in.number("second", 2, 0, 60);
-  if (!second) return std::unexpected(second.error());
-  t.hour = *hour;
-  t.minute = *minute;
-  t.second = *second;
+  auto second = ZOLVA_TRY(in.number("second", 2, 0, 60));
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
   if (!in.take_one_of(".")) return {};
-  auto nanos = in.fraction();
-  if (!nanos) return std::unexpected(nanos.error());
-  t.nanosecond = *nanos;
+  auto nanos = ZOLVA_TRY(in.fraction());
+  t.nanosecond = nanos;
   return {};
 }
 
@@ -115,12 +108,10 @@ Result<void> read_offset(Reader& in, DateTime& t) {
   const std::optional<char> sign = in.take_one_of("Zz+-");
   if (!sign) return component_error("offset hour");
   if (*sign == 'Z' || *sign == 'z') return {};
-  auto hours = in.number("offset hour", 2, 0, 23);
-  if (!hours) return std::unexpected(hours.error());
+  auto hours = ZOLVA_TRY(in.number("offset hour", 2, 0, 23));
   if (auto colon = in.literal(":"); !colon) return colon;
-  auto minutes = in.number("offset minute", 2, 0, 59);
-  if (!minutes) return std::unexpected(minutes.error());
-  t.offset_minutes = (*sign == '-' ? -1 : 1) * (*hours * 60 + *minutes);
+  auto minutes = ZOLVA_TRY(in.number("offset minute", 2, 0, 59));
+  t.offset_minutes = (*sign == '-' ? -1 : 1) * (hours * 60 + minutes);
   return {};
 }
 
@@ -137,10 +128,10 @@ bool is_leap_second_time(const DateTime& t) {
 Result<DateTime> parse_rfc3339(std::string_view text) {
   Reader in(text);
   DateTime t;
-  if (auto date = read_date(in, t); !date) return std::unexpected(date.error());
-  if (auto separator = in.literal("Tt"); !separator) return std::unexpected(separator.error());
-  if (auto time = read_time(in, t); !time) return std::unexpected(time.error());
-  if (auto offset = read_offset(in, t); !offset) return std::unexpected(offset.error());
+  ZOLVA_TRY(read_date(in, t));
+  ZOLVA_TRY(in.literal("Tt"));
+  ZOLVA_TRY(read_time(in, t));
+  ZOLVA_TRY(read_offset(in, t));
   if (!in.at_end()) return fail("unexpected trailing characters; the end of input was expected");
   if (t.second == 60 && !is_leap_second_time(t)) return component_error("second");
   return t;

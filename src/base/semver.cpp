@@ -70,8 +70,8 @@ class Parser {
 
   Result<Version> version() {
     Version v;
-    if (auto numbers = numbers_into(v); !numbers) return std::unexpected(numbers.error());
-    if (auto suffixes = suffixes_into(v); !suffixes) return std::unexpected(suffixes.error());
+    ZOLVA_TRY(numbers_into(v));
+    ZOLVA_TRY(suffixes_into(v));
     return v;
   }
 
@@ -86,9 +86,8 @@ class Parser {
     const std::pair<Part, std::uint64_t*> fields[] = {
         {Part::kMajor, &v.major}, {Part::kMinor, &v.minor}, {Part::kPatch, &v.patch}};
     for (const auto& [part, field] : fields) {
-      auto value = number(part);
-      if (!value) return std::unexpected(value.error());
-      *field = *value;
+      auto value = ZOLVA_TRY(number(part));
+      *field = value;
       if (part == Part::kPatch) break;
       if (auto dot = expect_dot(part); !dot) return dot;
     }
@@ -105,9 +104,8 @@ class Parser {
     for (const Suffix& suffix :
          {Suffix{'-', Part::kPre, &v.pre}, Suffix{'+', Part::kBuild, &v.build}}) {
       if (!consume(suffix.lead)) continue;
-      auto ids = identifiers(suffix.part);
-      if (!ids) return std::unexpected(ids.error());
-      *suffix.ids = std::move(*ids);
+      auto ids = ZOLVA_TRY(identifiers(suffix.part));
+      *suffix.ids = std::move(ids);
       last = suffix.part;
     }
     if (!rest_.empty()) return unexpected_char("after", last);

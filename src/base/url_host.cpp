@@ -29,20 +29,17 @@ Result<Host> parse_opaque_host(std::string_view input) {
 Result<Host> parse_host(std::string_view input, HostSyntax syntax) {
   if (input.starts_with('[')) {
     if (input.size() < 2 || !input.ends_with(']')) return fail("invalid IPv6 address");
-    const auto address = parse_ipv6(input.substr(1, input.size() - 2));
-    if (!address) return std::unexpected(address.error());
-    return Host{HostKind::ipv6, "[" + serialize_ipv6(*address) + "]"};
+    const auto address = ZOLVA_TRY(parse_ipv6(input.substr(1, input.size() - 2)));
+    return Host{HostKind::ipv6, "[" + serialize_ipv6(address) + "]"};
   }
   if (syntax == HostSyntax::opaque) return parse_opaque_host(input);
   if (input.empty()) return fail("empty host");
-  auto ascii = domain_to_ascii(utf8_lossy(percent_decode(input)));
-  if (!ascii) return std::unexpected(ascii.error());
-  if (ends_in_a_number(*ascii)) {
-    const auto address = parse_ipv4(*ascii);
-    if (!address) return std::unexpected(address.error());
-    return Host{HostKind::ipv4, serialize_ipv4(*address)};
+  auto ascii = ZOLVA_TRY(domain_to_ascii(utf8_lossy(percent_decode(input))));
+  if (ends_in_a_number(ascii)) {
+    const auto address = ZOLVA_TRY(parse_ipv4(ascii));
+    return Host{HostKind::ipv4, serialize_ipv4(address)};
   }
-  return Host{HostKind::domain, std::move(*ascii)};
+  return Host{HostKind::domain, std::move(ascii)};
 }
 
 }  // namespace zolva::base

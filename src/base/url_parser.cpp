@@ -134,9 +134,8 @@ class Parser {
 
   Result<void> run() {
     for (;;) {
-      const auto flow = step(c());
-      if (!flow) return std::unexpected(flow.error());
-      if (*flow == Flow::stop || pointer_ >= size()) return {};
+      const auto flow = ZOLVA_TRY(step(c()));
+      if (flow == Flow::stop || pointer_ >= size()) return {};
       ++pointer_;
     }
   }
@@ -369,9 +368,8 @@ class Parser {
     if (c == ':' && !inside_brackets_) {
       if (buffer_.empty()) return fail("empty host");
       if (override_ == State::hostname) return fail("invalid domain character");
-      auto parsed = parse_buffer_as_host();
-      if (!parsed) return std::unexpected(parsed.error());
-      set_host(std::move(*parsed));
+      auto parsed = ZOLVA_TRY(parse_buffer_as_host());
+      set_host(std::move(parsed));
       buffer_.clear();
       return go(State::port);
     }
@@ -381,9 +379,8 @@ class Parser {
       if (override_ && buffer_.empty() && (url_.includes_credentials() || url_.port)) {
         return Flow::stop;
       }
-      auto parsed = parse_buffer_as_host();
-      if (!parsed) return std::unexpected(parsed.error());
-      set_host(std::move(*parsed));
+      auto parsed = ZOLVA_TRY(parse_buffer_as_host());
+      set_host(std::move(parsed));
       buffer_.clear();
       state_ = State::path_start;
       return override_ ? Flow::stop : Flow::next;
@@ -466,10 +463,9 @@ class Parser {
       set_host({HostKind::empty, ""});
       return override_ ? Flow::stop : go(State::path_start);
     }
-    auto parsed = parse_host(buffer_, HostSyntax::special);
-    if (!parsed) return std::unexpected(parsed.error());
-    if (parsed->text == "localhost") *parsed = {HostKind::empty, ""};
-    set_host(std::move(*parsed));
+    auto parsed = ZOLVA_TRY(parse_host(buffer_, HostSyntax::special));
+    if (parsed.text == "localhost") parsed = {HostKind::empty, ""};
+    set_host(std::move(parsed));
     if (override_) return Flow::stop;
     buffer_.clear();
     return go(State::path_start);
@@ -586,7 +582,7 @@ Result<Url> parse_url(std::string_view input, const Url* base) {
   if (base != nullptr && !is_consistent(*base)) return fail("invalid base URL");
   Url url;
   Parser parser(clean_input(trim_controls_and_spaces(input)), url, base, std::nullopt);
-  if (auto done = parser.run(); !done) return std::unexpected(done.error());
+  ZOLVA_TRY(parser.run());
   return url;
 }
 

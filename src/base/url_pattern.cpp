@@ -87,9 +87,8 @@ Result<UrlPatternInit> parse_pattern_text(std::string_view text) {
 }
 
 Result<std::shared_ptr<const UrlPattern>> UrlPattern::compile(std::string_view text) {
-  auto init = parse_pattern_text(text);
-  if (!init) return std::unexpected(init.error());
-  return create(std::move(*init));
+  auto init = ZOLVA_TRY(parse_pattern_text(text));
+  return create(std::move(init));
 }
 
 Result<std::shared_ptr<const UrlPattern>> UrlPattern::create(UrlPatternInit init) {
@@ -103,10 +102,10 @@ Result<std::shared_ptr<const UrlPattern>> UrlPattern::create(UrlPatternInit init
   bool special = false;
   for (const UrlComponent component : kUrlComponents) {
     const ComponentRecipe recipe = recipe_for(component, init, special);
-    auto compiled = PatternComponent::compile(*init[component], recipe.options, recipe.encode);
-    if (!compiled) return std::unexpected(compiled.error());
-    if (component == UrlComponent::protocol) special = matches_special_scheme(*compiled);
-    components.push_back(std::move(*compiled));
+    auto compiled =
+        ZOLVA_TRY(PatternComponent::compile(*init[component], recipe.options, recipe.encode));
+    if (component == UrlComponent::protocol) special = matches_special_scheme(compiled);
+    components.push_back(std::move(compiled));
   }
   return std::shared_ptr<const UrlPattern>(new UrlPattern(std::move(components)));
 }

@@ -32,19 +32,17 @@ std::string joined_text(const std::vector<PatternPart>& parts) {
 Result<PatternComponent> PatternComponent::compile(std::string_view pattern,
                                                    const PatternOptions& options,
                                                    const PatternEncoder& encode) {
-  auto parts = parse_pattern(pattern, options, encode);
-  if (!parts) return std::unexpected(parts.error());
-  PatternRegexp regexp = write_pattern_regexp(*parts, options);
-  std::string pattern_string = write_pattern_string(*parts, options);
-  if (is_lone_wildcard(*parts)) {
+  auto parts = ZOLVA_TRY(parse_pattern(pattern, options, encode));
+  PatternRegexp regexp = write_pattern_regexp(parts, options);
+  std::string pattern_string = write_pattern_string(parts, options);
+  if (is_lone_wildcard(parts)) {
     return PatternComponent(std::move(pattern_string), std::move(regexp.names), AnyText{});
   }
-  if (is_plain_text(*parts)) {
-    return PatternComponent(std::move(pattern_string), {}, joined_text(*parts));
+  if (is_plain_text(parts)) {
+    return PatternComponent(std::move(pattern_string), {}, joined_text(parts));
   }
-  auto compiled = PatternRegex::compile(regexp.source);
-  if (!compiled) return std::unexpected(compiled.error());
-  return PatternComponent(std::move(pattern_string), std::move(regexp.names), std::move(*compiled));
+  auto compiled = ZOLVA_TRY(PatternRegex::compile(regexp.source));
+  return PatternComponent(std::move(pattern_string), std::move(regexp.names), std::move(compiled));
 }
 
 std::optional<ComponentMatch> PatternComponent::match(std::string_view input) const {

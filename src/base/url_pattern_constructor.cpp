@@ -100,7 +100,7 @@ class ConstructorParser {
         }
         --group_depth_;
       }
-      if (auto step = read_token(); !step) return std::unexpected(step.error());
+      ZOLVA_TRY(read_token());
       token_index_ += token_increment_;
     }
     if (result_[UrlComponent::hostname] && !result_[UrlComponent::port]) {
@@ -161,10 +161,9 @@ class ConstructorParser {
   // Decides from the scheme's pattern whether "//" and a host must follow ("https:x" still
   // has a host; "data:x" has a path).
   Result<void> end_protocol() {
-    auto protocol =
-        PatternComponent::compile(component_text(), kDefaultPatternOptions, canonicalize_protocol);
-    if (!protocol) return std::unexpected(protocol.error());
-    special_ = matches_special_scheme(*protocol);
+    auto protocol = ZOLVA_TRY(
+        PatternComponent::compile(component_text(), kDefaultPatternOptions, canonicalize_protocol));
+    special_ = matches_special_scheme(protocol);
     if (is_char(1, "/") && is_char(2, "/")) {
       change_state(State::authority, 3);
     } else {
@@ -280,9 +279,8 @@ class ConstructorParser {
 
 Result<UrlPatternInit> parse_constructor_string(std::string_view text) {
   std::string input = utf8_lossy(text);
-  auto tokens = tokenize_pattern(input, TokenizePolicy::lenient);
-  if (!tokens) return std::unexpected(tokens.error());
-  return ConstructorParser(std::move(input), std::move(*tokens)).run();
+  auto tokens = ZOLVA_TRY(tokenize_pattern(input, TokenizePolicy::lenient));
+  return ConstructorParser(std::move(input), std::move(tokens)).run();
 }
 
 }  // namespace zolva::base

@@ -44,7 +44,7 @@ class PatternParser {
 
   Result<std::vector<PatternPart>> run() {
     while (index_ < tokens_.size()) {
-      if (auto step = read_step(); !step) return std::unexpected(step.error());
+      ZOLVA_TRY(read_step());
     }
     return std::move(parts_);
   }
@@ -117,9 +117,8 @@ class PatternParser {
 
   Result<void> flush_pending() {
     if (pending_.empty()) return {};
-    auto encoded = encode_(std::exchange(pending_, {}));
-    if (!encoded) return std::unexpected(encoded.error());
-    parts_.push_back(fixed_part(std::move(*encoded), PatternModifier::none));
+    auto encoded = ZOLVA_TRY(encode_(std::exchange(pending_, {})));
+    parts_.push_back(fixed_part(std::move(encoded), PatternModifier::none));
     return {};
   }
 
@@ -141,9 +140,8 @@ class PatternParser {
       }
       if (auto flushed = flush_pending(); !flushed) return flushed;
       if (prefix.empty()) return {};
-      auto encoded = encode_(prefix);
-      if (!encoded) return std::unexpected(encoded.error());
-      parts_.push_back(fixed_part(std::move(*encoded), modifier));
+      auto encoded = ZOLVA_TRY(encode_(prefix));
+      parts_.push_back(fixed_part(std::move(encoded), modifier));
       return {};
     }
     if (auto flushed = flush_pending(); !flushed) return flushed;
@@ -165,12 +163,10 @@ class PatternParser {
     if (std::ranges::any_of(parts_, [&](const PatternPart& p) { return p.name == part.name; })) {
       return fail("invalid URL pattern: repeated group name " + part.name);
     }
-    auto encoded_prefix = encode_(prefix);
-    if (!encoded_prefix) return std::unexpected(encoded_prefix.error());
-    auto encoded_suffix = encode_(suffix);
-    if (!encoded_suffix) return std::unexpected(encoded_suffix.error());
-    part.prefix = std::move(*encoded_prefix);
-    part.suffix = std::move(*encoded_suffix);
+    auto encoded_prefix = ZOLVA_TRY(encode_(prefix));
+    auto encoded_suffix = ZOLVA_TRY(encode_(suffix));
+    part.prefix = std::move(encoded_prefix);
+    part.suffix = std::move(encoded_suffix);
     parts_.push_back(std::move(part));
     return {};
   }
@@ -190,9 +186,8 @@ class PatternParser {
 Result<std::vector<PatternPart>> parse_pattern(std::string_view pattern,
                                                const PatternOptions& options,
                                                const PatternEncoder& encode) {
-  auto tokens = tokenize_pattern(pattern, TokenizePolicy::strict);
-  if (!tokens) return std::unexpected(tokens.error());
-  return PatternParser(std::move(*tokens), options, encode).run();
+  auto tokens = ZOLVA_TRY(tokenize_pattern(pattern, TokenizePolicy::strict));
+  return PatternParser(std::move(tokens), options, encode).run();
 }
 
 }  // namespace zolva::base

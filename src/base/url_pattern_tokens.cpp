@@ -40,7 +40,7 @@ class Tokenizer {
   Result<std::vector<PatternToken>> run() {
     while (index_ < input_.size()) {
       seek(index_);
-      if (auto step = read_token(); !step) return std::unexpected(step.error());
+      ZOLVA_TRY(read_token());
     }
     add(PatternTokenType::end, index_, index_, 0);
     return std::move(tokens_);

@@ -33,11 +33,10 @@ base::Result<std::string> required_header(const std::vector<HttpHeader>& headers
 
 base::Result<std::uint32_t> id_header(const std::vector<HttpHeader>& headers,
                                       std::string_view name) {
-  const auto text = required_header(headers, name);
-  if (!text) return std::unexpected(text.error());
+  const auto text = ZOLVA_TRY(required_header(headers, name));
   std::uint32_t id = 0;
-  const auto* end = text->data() + text->size();
-  const auto [stop, error] = std::from_chars(text->data(), end, id);
+  const auto* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, id);
   if (error != std::errc() || stop != end)
     return base::fail("invalid " + std::string(name) + " header");
   return id;

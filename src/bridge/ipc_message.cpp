@@ -67,9 +67,8 @@ Result<std::vector<HttpHeader>> read_headers(const json& message) {
 Result<void> check_document(const json& message, std::string_view page_url) {
   const auto shown = base::parse_url(page_url);
   if (!shown) return base::fail("message comes while the window shows no document");
-  const auto page = read_text(message, "page");
-  if (!page) return std::unexpected(page.error());
-  const auto claimed = base::parse_url(*page);
+  const auto page = ZOLVA_TRY(read_text(message, "page"));
+  const auto claimed = base::parse_url(page);
   if (!claimed || !same_origin(*claimed, *shown)) {
     return base::fail("message comes from another document than the one shown");
   }
@@ -93,24 +92,16 @@ Result<IpcCall> parse_ipc_message(std::string_view json_text, std::string_view p
   const auto message = read_json(json_text);
   if (!message) return base::fail("message is not JSON: " + message.error().text);
   if (!message->is_object()) return base::fail("message is not a JSON object");
-  auto command = read_text(*message, "cmd");
-  if (!command) return std::unexpected(command.error());
-  if (command->empty()) return base::fail("message lacks the text `cmd`");
-  const auto callback = read_id(*message, "callback");
-  if (!callback) return std::unexpected(callback.error());
-  const auto error = read_id(*message, "error");
-  if (!error) return std::unexpected(error.error());
-  auto payload = read_payload(*message);
-  if (!payload) return std::unexpected(payload.error());
-  auto headers = read_headers(*message);
-  if (!headers) return std::unexpected(headers.error());
-  auto key = read_text(*message, "invokeKey");
-  if (!key) return std::unexpected(key.error());
-  if (auto document = check_document(*message, page_url); !document) {
-    return std::unexpected(document.error());
-  }
-  return IpcCall{std::move(*command),  *callback,           *error,
-                 std::move(*payload),  std::move(*headers), std::move(*key),
+  auto command = ZOLVA_TRY(read_text(*message, "cmd"));
+  if (command.empty()) return base::fail("message lacks the text `cmd`");
+  const auto callback = ZOLVA_TRY(read_id(*message, "callback"));
+  const auto error = ZOLVA_TRY(read_id(*message, "error"));
+  auto payload = ZOLVA_TRY(read_payload(*message));
+  auto headers = ZOLVA_TRY(read_headers(*message));
+  auto key = ZOLVA_TRY(read_text(*message, "invokeKey"));
+  ZOLVA_TRY(check_document(*message, page_url));
+  return IpcCall{std::move(command),   callback,           error,
+                 std::move(payload),   std::move(headers), std::move(key),
                  std::string(page_url)};
 }
 

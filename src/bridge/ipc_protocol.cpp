@@ -121,21 +121,15 @@ std::vector<HttpHeader> extra_headers(const std::vector<HttpHeader>& headers) {
 Result<IpcCall> read_call(std::string_view uri, const std::vector<HttpHeader>& headers,
                           std::span<const std::uint8_t> body) {
   IpcCall call;
-  auto key = read_key(headers);
-  if (!key) return std::unexpected(key.error());
-  const auto callback = id_header(headers, kCallbackHeader);
-  if (!callback) return std::unexpected(callback.error());
-  const auto error = id_header(headers, kErrorHeader);
-  if (!error) return std::unexpected(error.error());
-  auto origin = read_origin(headers);
-  if (!origin) return std::unexpected(origin.error());
-  auto command = read_command(uri);
-  if (!command) return std::unexpected(command.error());
-  auto payload = read_payload(headers, body);
-  if (!payload) return std::unexpected(payload.error());
+  auto key = ZOLVA_TRY(read_key(headers));
+  const auto callback = ZOLVA_TRY(id_header(headers, kCallbackHeader));
+  const auto error = ZOLVA_TRY(id_header(headers, kErrorHeader));
+  auto origin = ZOLVA_TRY(read_origin(headers));
+  auto command = ZOLVA_TRY(read_command(uri));
+  auto payload = ZOLVA_TRY(read_payload(headers, body));
   return IpcCall{
-      std::move(*command), *callback,         *error, std::move(*payload), extra_headers(headers),
-      std::move(*key),     std::move(*origin)};
+      std::move(command), callback,         error, std::move(payload), extra_headers(headers),
+      std::move(key),     std::move(origin)};
 }
 
 }  // namespace

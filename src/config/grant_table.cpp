@@ -31,23 +31,20 @@ std::array<std::string, 4> remote_origin_sources() {
 base::Result<std::vector<base::GlobPattern>> compile_labels() {
   std::vector<base::GlobPattern> patterns;
   for (const std::string_view label : kWindowLabels) {
-    auto compiled = base::GlobPattern::compile(label);
-    if (!compiled) return std::unexpected(compiled.error());
-    patterns.push_back(std::move(*compiled));
+    auto compiled = ZOLVA_TRY(base::GlobPattern::compile(label));
+    patterns.push_back(std::move(compiled));
   }
   return patterns;
 }
 
 // The five grants every granted command carries; each copy shares the compiled patterns.
 base::Result<std::vector<CommandGrant>> program_grants() {
-  auto windows = compile_labels();
-  if (!windows) return std::unexpected(windows.error());
-  std::vector<CommandGrant> grants{{LocalOrigin{}, *windows, {}, std::nullopt}};
+  auto windows = ZOLVA_TRY(compile_labels());
+  std::vector<CommandGrant> grants{{LocalOrigin{}, windows, {}, std::nullopt}};
   for (std::string& source : remote_origin_sources()) {
-    auto pattern = compile_origin_pattern(source);
-    if (!pattern) return std::unexpected(pattern.error());
+    auto pattern = ZOLVA_TRY(compile_origin_pattern(source));
     grants.push_back(
-        {RemoteOrigin{std::move(source), std::move(*pattern)}, *windows, {}, std::nullopt});
+        {RemoteOrigin{std::move(source), std::move(pattern)}, windows, {}, std::nullopt});
   }
   return grants;
 }
@@ -62,14 +59,12 @@ GrantMap grant_each(const std::set<std::string>& commands,
 }  // namespace
 
 base::Result<GrantTable> build_grant_table(const PermissionTable& permissions) {
-  auto commands = resolve_permissions(permissions, kGrantedPermissions);
-  if (!commands) return std::unexpected(commands.error());
-  auto grants = program_grants();
-  if (!grants) return std::unexpected(grants.error());
+  auto commands = ZOLVA_TRY(resolve_permissions(permissions, kGrantedPermissions));
+  auto grants = ZOLVA_TRY(program_grants());
   GrantTable table;
-  table.allowed = grant_each(commands->allowed, *grants);
-  table.denied = grant_each(commands->denied, *grants);
-  table.global_scopes = std::move(commands->global_scopes);
+  table.allowed = grant_each(commands.allowed, grants);
+  table.denied = grant_each(commands.denied, grants);
+  table.global_scopes = std::move(commands.global_scopes);
   table.checks_own_commands = permissions.contains(std::string(kAppAclGroup));
   return table;
 }

@@ -17,12 +17,11 @@ void widen(std::optional<std::string>& part, std::string_view also_any = {}) {
 base::Result<std::shared_ptr<const base::UrlPattern>> compile_origin_pattern(
     std::string_view source) {
   using base::UrlComponent;
-  auto init = base::parse_pattern_text(source);
-  if (!init) return std::unexpected(init.error());
-  widen((*init)[UrlComponent::search]);
-  widen((*init)[UrlComponent::hash]);
-  widen((*init)[UrlComponent::pathname], "/");
-  return base::UrlPattern::create(std::move(*init));
+  auto init = ZOLVA_TRY(base::parse_pattern_text(source));
+  widen(init[UrlComponent::search]);
+  widen(init[UrlComponent::hash]);
+  widen(init[UrlComponent::pathname], "/");
+  return base::UrlPattern::create(std::move(init));
 }
 
 }  // namespace zolva::config

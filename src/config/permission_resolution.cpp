@@ -104,9 +104,7 @@ base::Result<ResolvedCommands> resolve_permissions(const PermissionTable& table,
     if (reference.find(':') == std::string_view::npos) {
       return base::fail("permission " + std::string(reference) + " names no group");
     }
-    if (auto done = resolver.resolve(split_reference(reference, "")); !done) {
-      return std::unexpected(done.error());
-    }
+    ZOLVA_TRY(resolver.resolve(split_reference(reference, "")));
   }
   return resolver.take();
 }

@@ -82,7 +82,7 @@ int App::run() {
     if (!setup_) return;
     if (auto ready = setup_(*this); !ready) {
       std::cerr << "Zolva: the set-up step failed: " << ready.error().text << '\n';
-      platform_->quit(101);
+      platform_->quit(kStartFailedExitCode);
     }
   });
   tasks_.stop();

@@ -20,6 +20,9 @@
 
 namespace zolva::framework {
 
+// The exit code of a program that could not start: its configuration or its set-up failed.
+inline constexpr int kStartFailedExitCode = 101;
+
 using SetupHandler = std::function<base::Result<void>(App&)>;
 using WindowEventHandler = std::function<void(App&, platform::Window&, platform::WindowEvent&)>;
 

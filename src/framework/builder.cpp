@@ -28,12 +28,11 @@ Builder& Builder::window_event_handler(WindowEventHandler handler) {
 
 base::Result<std::unique_ptr<App>> Builder::build(
     std::shared_ptr<const config::ConfigBundle> bundle, const PlatformFactory& make_platform) && {
-  auto platform = make_platform();
-  if (!platform) return std::unexpected(platform.error());
-  auto app = std::make_unique<App>(std::move(bundle), std::move(*platform), std::move(invoke_key_),
+  auto platform = ZOLVA_TRY(make_platform());
+  auto app = std::make_unique<App>(std::move(bundle), std::move(platform), std::move(invoke_key_),
                                    std::move(plugins_), std::move(commands_), std::move(setup_),
                                    std::move(window_event_));
-  if (auto ready = app->set_up_plugins(); !ready) return std::unexpected(ready.error());
+  ZOLVA_TRY(app->set_up_plugins());
   return app;
 }
 

@@ -30,9 +30,8 @@ class ResourceTable {
   // The object under `rid` as a `T`, which names itself in errors by `T::kWhat` ("an image").
   template <class T>
   base::Result<std::shared_ptr<T>> get(ResourceId rid) const {
-    auto found = find(rid);
-    if (!found) return std::unexpected(found.error());
-    auto typed = std::dynamic_pointer_cast<T>(*found);
+    auto found = ZOLVA_TRY(find(rid));
+    auto typed = std::dynamic_pointer_cast<T>(found);
     if (!typed) return not_a(rid, T::kWhat);
     return typed;
   }

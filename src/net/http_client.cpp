@@ -29,10 +29,6 @@ std::string_view trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-bool is_success(int status) {
-  return status >= 200 && status <= 299;
-}
-
 // What the callbacks learn while curl runs; one response head per hop of a redirect chain.
 struct Transfer {
   std::optional<std::size_t> max_body;  // kept from hop to hop

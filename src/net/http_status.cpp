@@ -82,6 +82,10 @@ std::optional<std::string_view> reason_phrase(int status) {
   return found->second;
 }
 
+bool is_success(int status) {
+  return status >= 200 && status <= 299;
+}
+
 std::string status_text(int status) {
   return std::to_string(status) + " " +
          std::string(reason_phrase(status).value_or("<unknown status code>"));

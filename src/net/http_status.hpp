@@ -10,6 +10,9 @@ namespace zolva::net {
 // code without one.
 std::optional<std::string_view> reason_phrase(int status);
 
+// A 2xx status: the request was taken as asked.
+bool is_success(int status);
+
 // "<code> <reason phrase>", or "<code> <unknown status code>" for an unregistered code.
 std::string status_text(int status);
 

@@ -43,9 +43,8 @@ struct Signature {
 
 // The lines of a Base64-wrapped text file; "\r\n" endings are read like "\n".
 Result<std::vector<std::string>> decode_lines(std::string_view base64) {
-  auto bytes = base64_decode(base64);
-  if (!bytes) return std::unexpected(bytes.error());
-  const std::string text(bytes->begin(), bytes->end());
+  auto bytes = ZOLVA_TRY(base64_decode(base64));
+  const std::string text(bytes.begin(), bytes.end());
   if (!is_valid_utf8(text)) {
     return fail("The signature " + std::string(base64) +
                 " could not be decoded, please check if it is a valid base64 string. The "
@@ -83,35 +82,30 @@ std::array<std::uint8_t, N> take(const Bytes& bytes, std::size_t offset) {
 }
 
 Result<PublicKey> read_public_key(std::string_view base64) {
-  auto lines = decode_lines(base64);
-  if (!lines) return std::unexpected(lines.error());
-  if (lines->size() < 2) return fail(std::string(kInvalidEncoding));
-  auto record = decode_record((*lines)[1], kKeyRecordSize);
-  if (!record) return std::unexpected(record.error());
-  if ((*record)[0] != 'E' || ((*record)[1] != 'd' && (*record)[1] != 'D')) {
+  auto lines = ZOLVA_TRY(decode_lines(base64));
+  if (lines.size() < 2) return fail(std::string(kInvalidEncoding));
+  auto record = ZOLVA_TRY(decode_record(lines[1], kKeyRecordSize));
+  if (record[0] != 'E' || (record[1] != 'd' && record[1] != 'D')) {
     return fail(std::string(kInvalidEncoding));
   }
-  return PublicKey{take<kKeyIdSize>(*record, kTagSize),
-                   take<crypto_sign_PUBLICKEYBYTES>(*record, kTagSize + kKeyIdSize)};
+  return PublicKey{take<kKeyIdSize>(record, kTagSize),
+                   take<crypto_sign_PUBLICKEYBYTES>(record, kTagSize + kKeyIdSize)};
 }
 
 Result<Signature> read_signature(std::string_view base64) {
-  auto lines = decode_lines(base64);
-  if (!lines) return std::unexpected(lines.error());
-  if (lines->size() < 4 || !(*lines)[2].starts_with(kTrustedCommentPrefix)) {
+  auto lines = ZOLVA_TRY(decode_lines(base64));
+  if (lines.size() < 4 || !lines[2].starts_with(kTrustedCommentPrefix)) {
     return fail(std::string(kInvalidEncoding));
   }
-  auto record = decode_record((*lines)[1], kSignatureRecordSize);
-  if (!record) return std::unexpected(record.error());
-  auto global = decode_record((*lines)[3], crypto_sign_BYTES);
-  if (!global) return std::unexpected(global.error());
-  if ((*record)[0] != 'E' || ((*record)[1] != 'd' && (*record)[1] != 'D')) {
+  auto record = ZOLVA_TRY(decode_record(lines[1], kSignatureRecordSize));
+  auto global = ZOLVA_TRY(decode_record(lines[3], crypto_sign_BYTES));
+  if (record[0] != 'E' || (record[1] != 'd' && record[1] != 'D')) {
     return fail("This signature algorithm is not supported by this implementation");
   }
-  return Signature{(*record)[1] == 'D', take<kKeyIdSize>(*record, kTagSize),
-                   take<crypto_sign_BYTES>(*record, kTagSize + kKeyIdSize),
-                   (*lines)[2].substr(kTrustedCommentPrefix.size()),
-                   take<crypto_sign_BYTES>(*global, 0)};
+  return Signature{record[1] == 'D', take<kKeyIdSize>(record, kTagSize),
+                   take<crypto_sign_BYTES>(record, kTagSize + kKeyIdSize),
+                   lines[2].substr(kTrustedCommentPrefix.size()),
+                   take<crypto_sign_BYTES>(global, 0)};
 }
 
 bool ed25519_holds(std::span<const std::uint8_t> signature, std::span<const std::uint8_t> message,
@@ -141,18 +135,16 @@ bool signatures_hold(std::span<const std::uint8_t> data, const Signature& signat
 Result<std::string> verify_minisign(std::span<const std::uint8_t> data,
                                     std::string_view signature_base64,
                                     std::string_view public_key_base64) {
-  auto key = read_public_key(public_key_base64);
-  if (!key) return std::unexpected(key.error());
-  auto signature = read_signature(signature_base64);
-  if (!signature) return std::unexpected(signature.error());
-  if (signature->id != key->id) {
+  auto key = ZOLVA_TRY(read_public_key(public_key_base64));
+  auto signature = ZOLVA_TRY(read_signature(signature_base64));
+  if (signature.id != key.id) {
     return fail("The signature was created with a different key than the one provided");
   }
   // Idempotent and thread-safe; without a working library nothing can be verified.
-  if (sodium_init() < 0 || !signatures_hold(data, *signature, *key)) {
+  if (sodium_init() < 0 || !signatures_hold(data, signature, key)) {
     return fail("The signature verification failed");
   }
-  return std::move(signature->trusted_comment);
+  return std::move(signature.trusted_comment);
 }
 
 }  // namespace zolva::net

@@ -5,7 +5,7 @@
 
 #include "base/main_thread.hpp"
 #include "base/png.hpp"
-#include "shell/json_arguments.hpp"
+#include "framework/commands/command_arguments.hpp"
 #include "shell/tray.hpp"
 #include "shell/windows.hpp"
 
@@ -54,7 +54,7 @@ void ask_for_attention(platform::Window& main) {
 }  // namespace
 
 base::Result<std::uint32_t> read_badge_count(const nlohmann::json& arguments) {
-  return read_u32_argument(arguments, "badge", "count");
+  return framework::CommandArguments("badge", arguments).u32("count");
 }
 
 std::optional<std::span<const unsigned char>> overlay_png(std::uint32_t count) {

@@ -21,16 +21,15 @@ bool saved_state_exists(const framework::App& app) {
 }
 
 base::Result<void> set_up_main_window(framework::App& app) {
-  auto main = build_window(app, std::string(kMainWindow), OwnPage{"index.html"});
-  if (!main) return std::unexpected(main.error());
+  auto main = ZOLVA_TRY(build_window(app, std::string(kMainWindow), OwnPage{"index.html"}));
   const bool saved = saved_state_exists(app);
   if (auto* window_state = dynamic_cast<WindowStatePlugin*>(app.plugin(WindowStatePlugin::kName))) {
     // The shell shows "main" itself, so everything but visibility.
-    (void)window_state->restore(app, **main, StateFlags::ALL & ~StateFlags::VISIBLE);
+    (void)window_state->restore(app, *main, StateFlags::ALL & ~StateFlags::VISIBLE);
   }
-  if (!saved) (void)(*main)->maximize();
-  (void)(*main)->show();
-  (void)(*main)->focus();
+  if (!saved) (void)main->maximize();
+  (void)main->show();
+  (void)main->focus();
   return {};
 }
 

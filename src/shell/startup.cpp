@@ -10,8 +10,6 @@ namespace zolva::shell {
 
 namespace {
 
-constexpr int kStartFailed = 101;
-
 void report(std::ostream& errors, const ConfigThreadFailure& failure) {
   if (failure.kind == ConfigThreadFailure::Kind::not_started) {
     errors << "unable to create thread with 8MiB stack: " << failure.text << '\n';
@@ -40,13 +38,13 @@ int run_program(const StartupServices& services, std::ostream& errors) {
   auto bundle = build_on_config_thread(services.build_bundle);
   if (!bundle) {
     report(errors, bundle.error());
-    return kStartFailed;
+    return framework::kStartFailedExitCode;
   }
   auto app = std::move(builder).build(
       std::make_shared<const config::ConfigBundle>(std::move(*bundle)), services.make_platform);
   if (!app) {
     errors << "Zolva nuk u hap: " << app.error().text << '\n';
-    return kStartFailed;
+    return framework::kStartFailedExitCode;
   }
   const int exit_code = (*app)->run();
   if (exit_code == 0) {

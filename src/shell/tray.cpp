@@ -30,9 +30,8 @@ base::Result<void> set_up_tray(framework::App& app) {
   options.menu_on_left_click = false;
   options.on_menu = [&app](const std::string& id) { handle_tray_menu(app, id); };
   options.on_click = [&app](const platform::TrayClick& click) { handle_tray_click(app, click); };
-  auto item = app.platform().create_tray_item(std::move(options));
-  if (!item) return std::unexpected(item.error());
-  return app.add_tray_item(std::string(kTrayId), std::move(*item));
+  auto item = ZOLVA_TRY(app.platform().create_tray_item(std::move(options)));
+  return app.add_tray_item(std::string(kTrayId), std::move(item));
 }
 
 void handle_tray_click(framework::App& app, const platform::TrayClick& click) {

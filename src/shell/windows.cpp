@@ -9,6 +9,12 @@ namespace zolva::shell {
 
 namespace {
 
+// Logical pixels: the main window and every page window open at the first size, and none
+// gets smaller than the second; a pop-up is sized for a document.
+constexpr platform::Size kWindowSize{1360, 860};
+constexpr platform::Size kWindowMinSize{980, 620};
+constexpr platform::Size kPopupSize{1100, 880};
+
 std::string address_text(const WindowAddress& address) {
   if (const auto* page = std::get_if<OwnPage>(&address)) return config::own_origin_url(page->path);
   return std::get<ExternalUrl>(address).url;
@@ -22,8 +28,8 @@ base::Result<std::shared_ptr<platform::Window>> build_window(framework::App& app
   options.label = std::move(label);
   options.title = "Zolva";
   options.url = address_text(address);
-  options.inner_size = {1360, 860};
-  options.min_inner_size = {980, 620};
+  options.inner_size = kWindowSize;
+  options.min_inner_size = kWindowMinSize;
   options.visible = false;
   options.centred = true;
   options.background = BACKGROUND_COLOUR;
@@ -46,8 +52,8 @@ void open_popup_window(framework::App& app, std::string url) {
   if (!window) return;
   app.platform().post_to_main([popup = *window] {
     const double scale = popup->scale_factor().value_or(1.0);
-    (void)popup->set_inner_size(
-        {static_cast<std::uint32_t>(1100 * scale), static_cast<std::uint32_t>(880 * scale)});
+    (void)popup->set_inner_size({static_cast<std::uint32_t>(kPopupSize.width * scale),
+                                 static_cast<std::uint32_t>(kPopupSize.height * scale)});
     (void)popup->centre();
     (void)popup->show();
     (void)popup->focus();

@@ -60,26 +60,22 @@ AppCommands::Answer AppCommands::multiple_windows(App&, const Invoke&, const Com
 
 AppCommands::Answer AppCommands::register_listener(App& app, const Invoke& invoke,
                                                    const CommandArguments& arguments) {
-  auto event = arguments.text("event");
-  if (!event) return std::unexpected(event.error());
-  if (*event != kBackButton) {
+  auto event = ZOLVA_TRY(arguments.text("event"));
+  if (event != kBackButton) {
     return std::unexpected(
-        arguments.invalid("event", "unknown event `" + *event + "`, expected `back-button`"));
+        arguments.invalid("event", "unknown event `" + event + "`, expected `back-button`"));
   }
-  auto channel = arguments.channel("handler");
-  if (!channel) return std::unexpected(channel.error());
-  back_button_.add(invoke.window_label(), std::move(*event), EventTarget{},
-                   std::make_shared<PageChannel>(app, invoke.window_label(), *channel));
+  auto channel = ZOLVA_TRY(arguments.channel("handler"));
+  back_button_.add(invoke.window_label(), std::move(event), EventTarget{},
+                   std::make_shared<PageChannel>(app, invoke.window_label(), channel));
   return nullptr;
 }
 
 AppCommands::Answer AppCommands::remove_listener(App&, const Invoke& invoke,
                                                  const CommandArguments& arguments) {
-  auto event = arguments.text("event");
-  if (!event) return std::unexpected(event.error());
-  auto channel = arguments.u32("channelId");
-  if (!channel) return std::unexpected(channel.error());
-  back_button_.remove_by_channel(invoke.window_label(), *event, *channel);
+  auto event = ZOLVA_TRY(arguments.text("event"));
+  auto channel = ZOLVA_TRY(arguments.u32("channelId"));
+  back_button_.remove_by_channel(invoke.window_label(), event, channel);
   return nullptr;
 }
 

@@ -75,10 +75,9 @@ const nlohmann::json* CommandArguments::optional_value(std::string_view key) con
 }
 
 base::Result<std::string> CommandArguments::text(std::string_view key) const {
-  auto found = value(key);
-  if (!found) return std::unexpected(found.error());
-  if (!(*found)->is_string()) return std::unexpected(mismatch(key, **found, "a string"));
-  return (*found)->get<std::string>();
+  auto found = ZOLVA_TRY(value(key));
+  if (!found->is_string()) return std::unexpected(mismatch(key, *found, "a string"));
+  return found->get<std::string>();
 }
 
 base::Result<std::optional<std::string>> CommandArguments::optional_text(
@@ -89,33 +88,34 @@ base::Result<std::optional<std::string>> CommandArguments::optional_text(
   return found->get<std::string>();
 }
 
-base::Result<bool> CommandArguments::flag(std::string_view key) const {
+std::string CommandArguments::loose_text(std::string_view key) const {
   auto found = value(key);
-  if (!found) return std::unexpected(found.error());
-  if (!(*found)->is_boolean()) return std::unexpected(mismatch(key, **found, "a boolean"));
-  return (*found)->get<bool>();
+  return found && (*found)->is_string() ? (*found)->get<std::string>() : std::string();
+}
+
+base::Result<bool> CommandArguments::flag(std::string_view key) const {
+  auto found = ZOLVA_TRY(value(key));
+  if (!found->is_boolean()) return std::unexpected(mismatch(key, *found, "a boolean"));
+  return found->get<bool>();
 }
 
 base::Result<std::uint32_t> CommandArguments::u32(std::string_view key) const {
-  auto found = value(key);
-  if (!found) return std::unexpected(found.error());
-  if (auto number = whole_number(**found, std::numeric_limits<std::uint32_t>::max())) {
+  auto found = ZOLVA_TRY(value(key));
+  if (auto number = whole_number(*found, std::numeric_limits<std::uint32_t>::max())) {
     return static_cast<std::uint32_t>(*number);
   }
-  return std::unexpected(not_integer(key, **found, "u32"));
+  return std::unexpected(not_integer(key, *found, "u32"));
 }
 
 base::Result<double> CommandArguments::number(std::string_view key) const {
-  auto found = value(key);
-  if (!found) return std::unexpected(found.error());
-  if (!(*found)->is_number()) return std::unexpected(mismatch(key, **found, "f64"));
-  return (*found)->get<double>();
+  auto found = ZOLVA_TRY(value(key));
+  if (!found->is_number()) return std::unexpected(mismatch(key, *found, "f64"));
+  return found->get<double>();
 }
 
 base::Result<std::vector<std::uint8_t>> CommandArguments::bytes(std::string_view key) const {
-  auto found = value(key);
-  if (!found) return std::unexpected(found.error());
-  const auto& array = **found;
+  auto found = ZOLVA_TRY(value(key));
+  const auto& array = *found;
   if (!array.is_array()) return std::unexpected(mismatch(key, array, "a sequence of bytes"));
   std::vector<std::uint8_t> result;
   result.reserve(array.size());
@@ -128,10 +128,9 @@ base::Result<std::vector<std::uint8_t>> CommandArguments::bytes(std::string_view
 }
 
 base::Result<std::uint32_t> CommandArguments::channel(std::string_view key) const {
-  auto found = value(key);
-  if (!found) return std::unexpected(found.error());
-  auto id = PageChannel::id_of(**found);
-  if (!id) return std::unexpected(mismatch(key, **found, "a channel"));
+  auto found = ZOLVA_TRY(value(key));
+  auto id = PageChannel::id_of(*found);
+  if (!id) return std::unexpected(mismatch(key, *found, "a channel"));
   return *id;
 }
 

@@ -26,6 +26,9 @@ class CommandArguments {
 
   base::Result<std::string> text(std::string_view key) const;
   base::Result<std::optional<std::string>> optional_text(std::string_view key) const;
+  // The text under `key`, or empty when it is missing or not a string: for commands that take
+  // whatever a page sends without rejecting it.
+  std::string loose_text(std::string_view key) const;
   base::Result<bool> flag(std::string_view key) const;
   base::Result<std::uint32_t> u32(std::string_view key) const;
   base::Result<double> number(std::string_view key) const;

@@ -95,44 +95,36 @@ void EventCommands::emit(std::string_view event, const EventTarget& target,
 
 EventCommands::Answer EventCommands::listen(App& app, const Invoke& invoke,
                                             const CommandArguments& arguments) {
-  auto event = read_event_name(arguments, "event");
-  if (!event) return std::unexpected(event.error());
-  auto target = read_event_target(arguments, "target");
-  if (!target) return std::unexpected(target.error());
-  auto channel = arguments.channel("handler");
-  if (!channel) return std::unexpected(channel.error());
-  return listeners_.add(invoke.window_label(), std::move(*event), std::move(*target),
-                        std::make_shared<PageChannel>(app, invoke.window_label(), *channel));
+  auto event = ZOLVA_TRY(read_event_name(arguments, "event"));
+  auto target = ZOLVA_TRY(read_event_target(arguments, "target"));
+  auto channel = ZOLVA_TRY(arguments.channel("handler"));
+  return listeners_.add(invoke.window_label(), std::move(event), std::move(target),
+                        std::make_shared<PageChannel>(app, invoke.window_label(), channel));
 }
 
 EventCommands::Answer EventCommands::unlisten(App&, const Invoke& invoke,
                                               const CommandArguments& arguments) {
-  auto event = read_event_name(arguments, "event");
-  if (!event) return std::unexpected(event.error());
-  auto id = arguments.u32("eventId");
-  if (!id) return std::unexpected(id.error());
-  listeners_.remove(invoke.window_label(), *event, *id);
+  auto event = ZOLVA_TRY(read_event_name(arguments, "event"));
+  auto id = ZOLVA_TRY(arguments.u32("eventId"));
+  listeners_.remove(invoke.window_label(), event, id);
   return nullptr;
 }
 
 EventCommands::Answer EventCommands::emit_to_all(App&, const Invoke&,
                                                  const CommandArguments& arguments) {
-  auto event = read_event_name(arguments, "event");
-  if (!event) return std::unexpected(event.error());
+  auto event = ZOLVA_TRY(read_event_name(arguments, "event"));
   const auto* payload = arguments.optional_value("payload");
-  emit(*event, EventTarget{}, payload ? *payload : nlohmann::json());
+  emit(event, EventTarget{}, payload ? *payload : nlohmann::json());
   return nullptr;
 }
 
 EventCommands::Answer EventCommands::emit_to(App&, const Invoke&,
                                              const CommandArguments& arguments) {
-  auto event = read_event_name(arguments, "event");
-  if (!event) return std::unexpected(event.error());
-  if (auto target = arguments.value("target"); !target) return std::unexpected(target.error());
-  auto target = read_event_target(arguments, "target");
-  if (!target) return std::unexpected(target.error());
+  auto event = ZOLVA_TRY(read_event_name(arguments, "event"));
+  ZOLVA_TRY(arguments.value("target"));
+  auto target = ZOLVA_TRY(read_event_target(arguments, "target"));
   const auto* payload = arguments.optional_value("payload");
-  emit(*event, *target, payload ? *payload : nlohmann::json());
+  emit(event, target, payload ? *payload : nlohmann::json());
   return nullptr;
 }
 

@@ -57,32 +57,27 @@ base::Result<std::vector<std::uint8_t>> read_file(const std::string& path) {
 }  // namespace
 
 base::Result<base::RgbaImage> decode_image(std::span<const std::uint8_t> bytes) {
-  if (auto fits = check_png_size(bytes); !fits) return std::unexpected(fits.error());
+  ZOLVA_TRY(check_png_size(bytes));
   return base::decode_png(bytes);
 }
 
 base::Result<base::RgbaImage> read_image_argument(const CommandArguments& arguments,
                                                   std::string_view key,
                                                   const ResourceTable& resources) {
-  auto value = arguments.value(key);
-  if (!value) return std::unexpected(value.error());
-  const auto& given = **value;
+  auto value = ZOLVA_TRY(arguments.value(key));
+  const auto& given = *value;
   if (given.is_number()) {
-    auto rid = arguments.u32(key);
-    if (!rid) return std::unexpected(rid.error());
-    auto image = resources.get<ImageResource>(*rid);
-    if (!image) return std::unexpected(image.error());
-    return (*image)->image;
+    auto rid = ZOLVA_TRY(arguments.u32(key));
+    auto image = ZOLVA_TRY(resources.get<ImageResource>(rid));
+    return image->image;
   }
   if (given.is_string()) {
-    auto bytes = read_file(given.get<std::string>());
-    if (!bytes) return std::unexpected(bytes.error());
-    return decode_image(*bytes);
+    auto bytes = ZOLVA_TRY(read_file(given.get<std::string>()));
+    return decode_image(bytes);
   }
   if (given.is_array()) {
-    auto bytes = arguments.bytes(key);
-    if (!bytes) return std::unexpected(bytes.error());
-    return decode_image(*bytes);
+    auto bytes = ZOLVA_TRY(arguments.bytes(key));
+    return decode_image(bytes);
   }
   return std::unexpected(
       arguments.mismatch(key, given, "an image's resource id, a file path or image bytes"));
@@ -99,62 +94,49 @@ CommandOutcome ImageCommands::handle_command(App& app, std::string_view command,
 }
 
 ImageCommands::Answer ImageCommands::add(base::Result<base::RgbaImage> image) {
-  if (!image) return std::unexpected(image.error());
-  auto rid = objects_->resources.add(std::make_shared<ImageResource>(std::move(*image)));
-  if (!rid) return std::unexpected(rid.error());
-  return *rid;
+  auto checked = ZOLVA_TRY(std::move(image));
+  return ZOLVA_TRY(objects_->resources.add(std::make_shared<ImageResource>(std::move(checked))));
 }
 
 ImageCommands::Answer ImageCommands::from_rgba(App&, const Invoke&,
                                                const CommandArguments& arguments) {
-  auto width = arguments.u32("width");
-  if (!width) return std::unexpected(width.error());
-  auto height = arguments.u32("height");
-  if (!height) return std::unexpected(height.error());
-  auto rgba = arguments.bytes("rgba");
-  if (!rgba) return std::unexpected(rgba.error());
+  auto width = ZOLVA_TRY(arguments.u32("width"));
+  auto height = ZOLVA_TRY(arguments.u32("height"));
+  auto rgba = ZOLVA_TRY(arguments.bytes("rgba"));
   // Counted in pixels: the byte count of the largest sizes would not fit in 64 bits.
-  const std::uint64_t pixels = std::uint64_t{*width} * *height;
-  if (rgba->size() % 4 != 0 || rgba->size() / 4 != pixels) {
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  if (rgba.size() % 4 != 0 || rgba.size() / 4 != pixels) {
     return std::unexpected(
-        arguments.invalid("rgba", std::to_string(rgba->size()) + " bytes do not make an image of " +
-                                      std::to_string(*width) + " × " + std::to_string(*height) +
+        arguments.invalid("rgba", std::to_string(rgba.size()) + " bytes do not make an image of " +
+                                      std::to_string(width) + " × " + std::to_string(height) +
                                       " pixels at 4 bytes a pixel"));
   }
-  return add(base::RgbaImage{*width, *height, std::move(*rgba)});
+  return add(base::RgbaImage{width, height, std::move(rgba)});
 }
 
 ImageCommands::Answer ImageCommands::from_bytes(App&, const Invoke&,
                                                 const CommandArguments& arguments) {
-  auto bytes = arguments.bytes("bytes");
-  if (!bytes) return std::unexpected(bytes.error());
-  return add(decode_image(*bytes));
+  auto bytes = ZOLVA_TRY(arguments.bytes("bytes"));
+  return add(decode_image(bytes));
 }
 
 ImageCommands::Answer ImageCommands::from_path(App&, const Invoke&,
                                                const CommandArguments& arguments) {
-  auto path = arguments.text("path");
-  if (!path) return std::unexpected(path.error());
-  auto bytes = read_file(*path);
-  if (!bytes) return std::unexpected(bytes.error());
-  return add(decode_image(*bytes));
+  auto path = ZOLVA_TRY(arguments.text("path"));
+  auto bytes = ZOLVA_TRY(read_file(path));
+  return add(decode_image(bytes));
 }
 
 ImageCommands::Answer ImageCommands::rgba(App&, const Invoke&, const CommandArguments& arguments) {
-  auto rid = arguments.u32("rid");
-  if (!rid) return std::unexpected(rid.error());
-  auto image = objects_->resources.get<ImageResource>(*rid);
-  if (!image) return std::unexpected(image.error());
-  return nlohmann::ordered_json((*image)->image.rgba);
+  auto rid = ZOLVA_TRY(arguments.u32("rid"));
+  auto image = ZOLVA_TRY(objects_->resources.get<ImageResource>(rid));
+  return nlohmann::ordered_json(image->image.rgba);
 }
 
 ImageCommands::Answer ImageCommands::size(App&, const Invoke&, const CommandArguments& arguments) {
-  auto rid = arguments.u32("rid");
-  if (!rid) return std::unexpected(rid.error());
-  auto image = objects_->resources.get<ImageResource>(*rid);
-  if (!image) return std::unexpected(image.error());
-  return nlohmann::ordered_json{{"width", (*image)->image.width},
-                                {"height", (*image)->image.height}};
+  auto rid = ZOLVA_TRY(arguments.u32("rid"));
+  auto image = ZOLVA_TRY(objects_->resources.get<ImageResource>(rid));
+  return nlohmann::ordered_json{{"width", image->image.width}, {"height", image->image.height}};
 }
 
 }  // namespace zolva::framework

@@ -59,15 +59,13 @@ base::Result<Node> node_by_id(const ResourceTable& resources, std::uint32_t rid,
 // that applies to `kinds`.
 base::Result<Node> read_node(const CommandArguments& arguments, const ResourceTable& resources,
                              Kinds kinds) {
-  auto rid = arguments.u32("rid");
-  if (!rid) return std::unexpected(rid.error());
+  auto rid = ZOLVA_TRY(arguments.u32("rid"));
   std::optional<MenuKind> kind;
   if (const auto* given = arguments.optional_value("kind")) {
-    auto read = read_kind(arguments, *given, "kind");
-    if (!read) return std::unexpected(read.error());
-    kind = *read;
+    auto read = ZOLVA_TRY(read_kind(arguments, *given, "kind"));
+    kind = read;
   }
-  auto node = node_by_id(resources, *rid, kind);
+  auto node = node_by_id(resources, rid, kind);
   if (!node) return node;
   return fit(arguments, std::move(*node), kinds);
 }
@@ -79,9 +77,8 @@ base::Result<Node> read_item(const CommandArguments& arguments, std::string_view
                        ? whole_number(value[0], std::numeric_limits<ResourceId>::max())
                        : std::nullopt;
   if (!rid) return std::unexpected(arguments.mismatch(key, value, "an item as [rid, kind]"));
-  auto kind = read_kind(arguments, value[1], key);
-  if (!kind) return std::unexpected(kind.error());
-  return node_by_id(resources, static_cast<ResourceId>(*rid), *kind);
+  auto kind = ZOLVA_TRY(read_kind(arguments, value[1], key));
+  return node_by_id(resources, static_cast<ResourceId>(*rid), kind);
 }
 
 // What a page asks of a new node, and what its items get: the page's click channel.
@@ -117,18 +114,17 @@ base::Result<Node> NodeMaker::make(MenuKind kind, const nlohmann::json& options,
   }
   const CommandArguments given(arguments.command(), options);
   auto node = std::make_shared<MenuNode>(kind, "");
-  if (auto read = read_common(*node, given); !read) return std::unexpected(read.error());
+  ZOLVA_TRY(read_common(*node, given));
   if (node->is_container()) {
-    if (auto read = read_items(*node, given, depth); !read) return std::unexpected(read.error());
+    ZOLVA_TRY(read_items(*node, given, depth));
   }
   node->clicks = clicks;
   return node;
 }
 
 base::Result<void> NodeMaker::read_common(MenuNode& node, const CommandArguments& given) const {
-  auto id = given.optional_text("id");
-  if (!id) return std::unexpected(id.error());
-  node.id = id->value_or(node.entry_id());
+  auto id = ZOLVA_TRY(given.optional_text("id"));
+  node.id = id.value_or(node.entry_id());
   if (node.kind == MenuKind::predefined) {
     const auto* item = given.optional_value("item");
     auto predefined = item ? predefined_item_from(*item) : std::nullopt;
@@ -139,26 +135,21 @@ base::Result<void> NodeMaker::read_common(MenuNode& node, const CommandArguments
     node.predefined = *predefined;
     node.text = predefined_text(*predefined);
   }
-  auto text = given.optional_text("text");
-  if (!text) return std::unexpected(text.error());
-  if (*text) node.text = **text;
+  auto text = ZOLVA_TRY(given.optional_text("text"));
+  if (text) node.text = *text;
   if (given.optional_value("enabled")) {
-    auto enabled = given.flag("enabled");
-    if (!enabled) return std::unexpected(enabled.error());
-    node.enabled = *enabled;
+    auto enabled = ZOLVA_TRY(given.flag("enabled"));
+    node.enabled = enabled;
   }
   if (given.optional_value("checked")) {
-    auto checked = given.flag("checked");
-    if (!checked) return std::unexpected(checked.error());
-    node.checked = *checked;
+    auto checked = ZOLVA_TRY(given.flag("checked"));
+    node.checked = checked;
   }
-  auto accelerator = given.optional_text("accelerator");
-  if (!accelerator) return std::unexpected(accelerator.error());
-  node.accelerator = *accelerator;
+  auto accelerator = ZOLVA_TRY(given.optional_text("accelerator"));
+  node.accelerator = accelerator;
   if (given.optional_value("icon")) {
-    auto icon = read_image_argument(given, "icon", resources);
-    if (!icon) return std::unexpected(icon.error());
-    node.icon = std::move(*icon);
+    auto icon = ZOLVA_TRY(read_image_argument(given, "icon", resources));
+    node.icon = std::move(icon);
   }
   return {};
 }
@@ -169,9 +160,8 @@ base::Result<void> NodeMaker::read_items(MenuNode& node, const CommandArguments&
   if (items == nullptr) return {};
   if (!items->is_array()) return std::unexpected(given.mismatch("items", *items, "a sequence"));
   for (const auto& value : *items) {
-    auto item = make_item(value, depth + 1);
-    if (!item) return std::unexpected(item.error());
-    if (auto put = node.insert(node.items().size(), std::move(*item)); !put) return put;
+    auto item = ZOLVA_TRY(make_item(value, depth + 1));
+    if (auto put = node.insert(node.items().size(), std::move(item)); !put) return put;
   }
   return {};
 }
@@ -256,9 +246,8 @@ void MenuCommands::window_event(App&, platform::Window& window, platform::Window
 
 MenuCommands::Answer MenuCommands::tuple(const std::shared_ptr<MenuNode>& node) {
   if (!objects_->resources.contains(node->rid)) {
-    auto rid = objects_->resources.add(node);
-    if (!rid) return std::unexpected(rid.error());
-    node->rid = *rid;
+    auto rid = ZOLVA_TRY(objects_->resources.add(node));
+    node->rid = rid;
   }
   return nlohmann::ordered_json::array({node->rid, node->id, menu_kind_name(node->kind)});
 }
@@ -269,21 +258,17 @@ MenuCommands::Answer MenuCommands::tuple_or_null(const std::shared_ptr<MenuNode>
 
 MenuCommands::Answer MenuCommands::make(App& app, const Invoke& invoke,
                                         const CommandArguments& arguments) {
-  auto kind_value = arguments.value("kind");
-  if (!kind_value) return std::unexpected(kind_value.error());
-  auto kind = read_kind(arguments, **kind_value, "kind");
-  if (!kind) return std::unexpected(kind.error());
+  auto kind_value = ZOLVA_TRY(arguments.value("kind"));
+  auto kind = ZOLVA_TRY(read_kind(arguments, *kind_value, "kind"));
   std::shared_ptr<PageChannel> clicks;
   if (arguments.optional_value("handler")) {
-    auto channel = arguments.channel("handler");
-    if (!channel) return std::unexpected(channel.error());
-    clicks = std::make_shared<PageChannel>(app, invoke.window_label(), *channel);
+    auto channel = ZOLVA_TRY(arguments.channel("handler"));
+    clicks = std::make_shared<PageChannel>(app, invoke.window_label(), channel);
   }
   const auto* options = arguments.optional_value("options");
   const NodeMaker maker{arguments, objects_->resources, std::move(clicks)};
-  auto node = maker.make(*kind, options ? *options : nlohmann::json(), 0);
-  if (!node) return std::unexpected(node.error());
-  auto made = tuple(*node);
+  auto node = ZOLVA_TRY(maker.make(kind, options ? *options : nlohmann::json(), 0));
+  auto made = tuple(node);
   if (!made) return made;
   return nlohmann::ordered_json::array({(*made)[0], (*made)[1]});
 }
@@ -296,28 +281,25 @@ MenuCommands::Answer MenuCommands::make_default(App&, const Invoke&, const Comma
 
 MenuCommands::Answer MenuCommands::put(App& app, const CommandArguments& arguments,
                                        std::optional<std::size_t> position) {
-  auto menu = read_node(arguments, objects_->resources, kContainers);
-  if (!menu) return std::unexpected(menu.error());
-  auto items = arguments.value("items");
-  if (!items) return std::unexpected(items.error());
-  if (!(*items)->is_array()) {
-    return std::unexpected(arguments.mismatch("items", **items, "a sequence of items"));
+  auto menu = ZOLVA_TRY(read_node(arguments, objects_->resources, kContainers));
+  auto items = ZOLVA_TRY(arguments.value("items"));
+  if (!items->is_array()) {
+    return std::unexpected(arguments.mismatch("items", *items, "a sequence of items"));
   }
   std::vector<Node> adding;
-  for (const auto& value : **items) {
-    auto item = read_item(arguments, "items", value, objects_->resources);
-    if (!item) return std::unexpected(item.error());
-    adding.push_back(std::move(*item));
+  for (const auto& value : *items) {
+    auto item = ZOLVA_TRY(read_item(arguments, "items", value, objects_->resources));
+    adding.push_back(std::move(item));
   }
-  const std::size_t first = position.value_or((*menu)->items().size());
+  const std::size_t first = position.value_or(menu->items().size());
   for (std::size_t added = 0; added < adding.size(); ++added) {
-    if (auto done = (*menu)->insert(first + added, adding[added]); !done) {
+    if (auto done = menu->insert(first + added, adding[added]); !done) {
       // All or nothing: the items put in so far come out again.
-      while (added-- > 0) (*menu)->remove_at(first + added);
+      while (added-- > 0) menu->remove_at(first + added);
       return std::unexpected(done.error());
     }
   }
-  objects_->menus->redraw(app, **menu);
+  objects_->menus->redraw(app, *menu);
   return nullptr;
 }
 
@@ -333,40 +315,33 @@ MenuCommands::Answer MenuCommands::prepend(App& app, const Invoke&,
 
 MenuCommands::Answer MenuCommands::insert(App& app, const Invoke&,
                                           const CommandArguments& arguments) {
-  auto position = arguments.u32("position");
-  if (!position) return std::unexpected(position.error());
-  return put(app, arguments, *position);
+  auto position = ZOLVA_TRY(arguments.u32("position"));
+  return put(app, arguments, position);
 }
 
 MenuCommands::Answer MenuCommands::remove(App& app, const Invoke&,
                                           const CommandArguments& arguments) {
-  auto menu = read_node(arguments, objects_->resources, kContainers);
-  if (!menu) return std::unexpected(menu.error());
-  auto value = arguments.value("item");
-  if (!value) return std::unexpected(value.error());
-  auto item = read_item(arguments, "item", **value, objects_->resources);
-  if (!item) return std::unexpected(item.error());
-  if (auto done = (*menu)->remove(**item); !done) return std::unexpected(done.error());
-  objects_->menus->redraw(app, **menu);
+  auto menu = ZOLVA_TRY(read_node(arguments, objects_->resources, kContainers));
+  auto value = ZOLVA_TRY(arguments.value("item"));
+  auto item = ZOLVA_TRY(read_item(arguments, "item", *value, objects_->resources));
+  ZOLVA_TRY(menu->remove(*item));
+  objects_->menus->redraw(app, *menu);
   return nullptr;
 }
 
 MenuCommands::Answer MenuCommands::remove_at(App& app, const Invoke&,
                                              const CommandArguments& arguments) {
-  auto menu = read_node(arguments, objects_->resources, kContainers);
-  if (!menu) return std::unexpected(menu.error());
-  auto position = arguments.u32("position");
-  if (!position) return std::unexpected(position.error());
-  auto removed = (*menu)->remove_at(*position);
-  if (removed) objects_->menus->redraw(app, **menu);
+  auto menu = ZOLVA_TRY(read_node(arguments, objects_->resources, kContainers));
+  auto position = ZOLVA_TRY(arguments.u32("position"));
+  auto removed = menu->remove_at(position);
+  if (removed) objects_->menus->redraw(app, *menu);
   return tuple_or_null(removed);
 }
 
 MenuCommands::Answer MenuCommands::items(App&, const Invoke&, const CommandArguments& arguments) {
-  auto menu = read_node(arguments, objects_->resources, kContainers);
-  if (!menu) return std::unexpected(menu.error());
+  auto menu = ZOLVA_TRY(read_node(arguments, objects_->resources, kContainers));
   nlohmann::ordered_json all = nlohmann::ordered_json::array();
-  for (const auto& item : (*menu)->items()) {
+  for (const auto& item : menu->items()) {
     auto named = tuple(item);
     if (!named) return named;
     all.push_back(std::move(*named));
@@ -375,93 +350,78 @@ MenuCommands::Answer MenuCommands::items(App&, const Invoke&, const CommandArgum
 }
 
 MenuCommands::Answer MenuCommands::get(App&, const Invoke&, const CommandArguments& arguments) {
-  auto menu = read_node(arguments, objects_->resources, kContainers);
-  if (!menu) return std::unexpected(menu.error());
-  auto id = arguments.text("id");
-  if (!id) return std::unexpected(id.error());
-  return tuple_or_null((*menu)->find(*id));
+  auto menu = ZOLVA_TRY(read_node(arguments, objects_->resources, kContainers));
+  auto id = ZOLVA_TRY(arguments.text("id"));
+  return tuple_or_null(menu->find(id));
 }
 
 MenuCommands::Answer MenuCommands::popup(App& app, const Invoke& invoke,
                                          const CommandArguments& arguments) {
-  auto menu = read_node(arguments, objects_->resources, kContainers);
-  if (!menu) return std::unexpected(menu.error());
-  auto window = named_window(app, invoke, arguments, "window");
-  if (!window) return std::unexpected(window.error());
+  auto menu = ZOLVA_TRY(read_node(arguments, objects_->resources, kContainers));
+  auto window = ZOLVA_TRY(named_window(app, invoke, arguments, "window"));
   std::optional<platform::Position> at;
   if (arguments.optional_value("at")) {
-    auto position = read_position(arguments, "at", (*window)->scale_factor().value_or(1.0));
-    if (!position) return std::unexpected(position.error());
-    at = *position;
+    auto position = ZOLVA_TRY(read_position(arguments, "at", window->scale_factor().value_or(1.0)));
+    at = position;
   }
-  if (auto shown = objects_->menus->popup(app, **window, *menu, at); !shown) {
-    return std::unexpected(shown.error());
-  }
+  ZOLVA_TRY(objects_->menus->popup(app, *window, menu, at));
   return nullptr;
 }
 
 MenuCommands::Answer MenuCommands::set_as_app_menu(App& app, const Invoke&,
                                                    const CommandArguments& arguments) {
-  auto menu = read_node(arguments, objects_->resources, {MenuKind::menu});
-  if (!menu) return std::unexpected(menu.error());
-  return tuple_or_null(objects_->menus->set_app_menu(app, *menu));
+  auto menu = ZOLVA_TRY(read_node(arguments, objects_->resources, {MenuKind::menu}));
+  return tuple_or_null(objects_->menus->set_app_menu(app, menu));
 }
 
 MenuCommands::Answer MenuCommands::set_as_window_menu(App& app, const Invoke& invoke,
                                                       const CommandArguments& arguments) {
-  auto menu = read_node(arguments, objects_->resources, {MenuKind::menu});
-  if (!menu) return std::unexpected(menu.error());
-  auto window = named_window(app, invoke, arguments, "window");
-  if (!window) return std::unexpected(window.error());
-  return tuple_or_null(objects_->menus->set_window_menu(app, **window, *menu));
+  auto menu = ZOLVA_TRY(read_node(arguments, objects_->resources, {MenuKind::menu}));
+  auto window = ZOLVA_TRY(named_window(app, invoke, arguments, "window"));
+  return tuple_or_null(objects_->menus->set_window_menu(app, *window, menu));
 }
 
 // A macOS program's Window and Help menus; nothing here has them.
 MenuCommands::Answer MenuCommands::only_on_macos(App&, const Invoke&,
                                                  const CommandArguments& arguments) {
-  auto menu = read_node(arguments, objects_->resources, {MenuKind::menu, MenuKind::submenu});
-  if (!menu) return std::unexpected(menu.error());
+  auto menu =
+      ZOLVA_TRY(read_node(arguments, objects_->resources, {MenuKind::menu, MenuKind::submenu}));
   return nullptr;
 }
 
 MenuCommands::Answer MenuCommands::edit(App& app, const CommandArguments& arguments,
                                         std::initializer_list<MenuKind> kinds, const Edit& apply) {
-  auto node = read_node(arguments, objects_->resources, kinds);
-  if (!node) return std::unexpected(node.error());
-  if (auto done = apply(**node); !done) return std::unexpected(done.error());
-  objects_->menus->redraw(app, **node);
+  auto node = ZOLVA_TRY(read_node(arguments, objects_->resources, kinds));
+  ZOLVA_TRY(apply(*node));
+  objects_->menus->redraw(app, *node);
   return nullptr;
 }
 
 MenuCommands::Answer MenuCommands::text(App&, const Invoke&, const CommandArguments& arguments) {
-  auto node = read_node(arguments, objects_->resources, kWithText);
-  if (!node) return std::unexpected(node.error());
-  return (*node)->text;
+  auto node = ZOLVA_TRY(read_node(arguments, objects_->resources, kWithText));
+  return node->text;
 }
 
 MenuCommands::Answer MenuCommands::set_text(App& app, const Invoke&,
                                             const CommandArguments& arguments) {
   return edit(app, arguments, kWithText, [&](MenuNode& node) -> base::Result<void> {
-    auto text = arguments.text("text");
-    if (!text) return std::unexpected(text.error());
-    node.text = std::move(*text);
+    auto text = ZOLVA_TRY(arguments.text("text"));
+    node.text = std::move(text);
     return {};
   });
 }
 
 MenuCommands::Answer MenuCommands::is_enabled(App&, const Invoke&,
                                               const CommandArguments& arguments) {
-  auto node = read_node(arguments, objects_->resources, kWithSwitch);
-  if (!node) return std::unexpected(node.error());
-  return (*node)->enabled;
+  auto node = ZOLVA_TRY(read_node(arguments, objects_->resources, kWithSwitch));
+  return node->enabled;
 }
 
 MenuCommands::Answer MenuCommands::set_enabled(App& app, const Invoke&,
                                                const CommandArguments& arguments) {
   return edit(app, arguments, kWithSwitch, [&](MenuNode& node) -> base::Result<void> {
-    auto enabled = arguments.flag("enabled");
-    if (!enabled) return std::unexpected(enabled.error());
-    node.enabled = *enabled;
+    auto enabled = ZOLVA_TRY(arguments.flag("enabled"));
+    node.enabled = enabled;
     return {};
   });
 }
@@ -469,26 +429,23 @@ MenuCommands::Answer MenuCommands::set_enabled(App& app, const Invoke&,
 MenuCommands::Answer MenuCommands::set_accelerator(App& app, const Invoke&,
                                                    const CommandArguments& arguments) {
   return edit(app, arguments, kWithAccelerator, [&](MenuNode& node) -> base::Result<void> {
-    auto accelerator = arguments.optional_text("accelerator");
-    if (!accelerator) return std::unexpected(accelerator.error());
-    node.accelerator = std::move(*accelerator);
+    auto accelerator = ZOLVA_TRY(arguments.optional_text("accelerator"));
+    node.accelerator = std::move(accelerator);
     return {};
   });
 }
 
 MenuCommands::Answer MenuCommands::is_checked(App&, const Invoke&,
                                               const CommandArguments& arguments) {
-  auto node = read_node(arguments, objects_->resources, {MenuKind::check});
-  if (!node) return std::unexpected(node.error());
-  return (*node)->checked;
+  auto node = ZOLVA_TRY(read_node(arguments, objects_->resources, {MenuKind::check}));
+  return node->checked;
 }
 
 MenuCommands::Answer MenuCommands::set_checked(App& app, const Invoke&,
                                                const CommandArguments& arguments) {
   return edit(app, arguments, {MenuKind::check}, [&](MenuNode& node) -> base::Result<void> {
-    auto checked = arguments.flag("checked");
-    if (!checked) return std::unexpected(checked.error());
-    node.checked = *checked;
+    auto checked = ZOLVA_TRY(arguments.flag("checked"));
+    node.checked = checked;
     return {};
   });
 }
@@ -498,9 +455,8 @@ MenuCommands::Answer MenuCommands::set_icon(App& app, const Invoke&,
   return edit(app, arguments, kWithIcon, [&](MenuNode& node) -> base::Result<void> {
     std::optional<base::RgbaImage> icon;  // none takes the icon away
     if (arguments.optional_value("icon")) {
-      auto read = read_image_argument(arguments, "icon", objects_->resources);
-      if (!read) return std::unexpected(read.error());
-      icon = std::move(*read);
+      auto read = ZOLVA_TRY(read_image_argument(arguments, "icon", objects_->resources));
+      icon = std::move(read);
     }
     node.icon = std::move(icon);
     return {};

@@ -16,13 +16,12 @@ namespace {
 using Answer = base::Result<nlohmann::ordered_json>;
 
 base::Result<std::vector<std::string>> read_paths(const CommandArguments& arguments) {
-  auto paths = arguments.value("paths");
-  if (!paths) return std::unexpected(paths.error());
-  if (!(*paths)->is_array()) {
-    return std::unexpected(arguments.mismatch("paths", **paths, "a sequence of strings"));
+  auto paths = ZOLVA_TRY(arguments.value("paths"));
+  if (!paths->is_array()) {
+    return std::unexpected(arguments.mismatch("paths", *paths, "a sequence of strings"));
   }
   std::vector<std::string> result;
-  for (const auto& path : **paths) {
+  for (const auto& path : *paths) {
     if (!path.is_string()) return std::unexpected(arguments.mismatch("paths", path, "a string"));
     result.push_back(path.get<std::string>());
   }
@@ -49,9 +48,8 @@ base::Result<void> check_inside(const CommandArguments& arguments, std::string_v
 
 template <class Operation>
 Answer on_path(const CommandArguments& arguments, Operation operation) {
-  auto path = arguments.text("path");
-  if (!path) return std::unexpected(path.error());
-  return operation(*path);
+  auto path = ZOLVA_TRY(arguments.text("path"));
+  return operation(path);
 }
 
 }  // namespace
@@ -72,39 +70,33 @@ CommandOutcome PathCommands::handle_command(App& app, std::string_view command,
 }
 
 Answer PathCommands::resolve_directory(App& app, const Invoke&, const CommandArguments& arguments) {
-  auto directory = arguments.u32("directory");
-  if (!directory) return std::unexpected(directory.error());
-  if (base_directory_name(*directory).empty()) {
+  auto directory = ZOLVA_TRY(arguments.u32("directory"));
+  if (base_directory_name(directory).empty()) {
     return std::unexpected(arguments.invalid(
-        "directory", "invalid value: integer `" + std::to_string(*directory) +
+        "directory", "invalid value: integer `" + std::to_string(directory) +
                          "`, expected a BaseDirectory from " + std::to_string(kFirstBaseDirectory) +
                          " to " + std::to_string(kLastBaseDirectory)));
   }
-  auto path = arguments.optional_text("path");
-  if (!path) return std::unexpected(path.error());
-  if (*path) {
-    if (auto inside = check_inside(arguments, **path); !inside) {
-      return std::unexpected(inside.error());
-    }
+  auto path = ZOLVA_TRY(arguments.optional_text("path"));
+  if (path) {
+    ZOLVA_TRY(check_inside(arguments, *path));
   }
-  auto folder = base_directory(*directory, app.platform(), app.config().record.identifier);
-  if (!folder) return std::unexpected(folder.error());
-  const std::string parts[] = {folder->string(), path->value_or("")};
+  auto folder =
+      ZOLVA_TRY(base_directory(directory, app.platform(), app.config().record.identifier));
+  const std::string parts[] = {folder.string(), path.value_or("")};
   return page_paths::join(parts);
 }
 
 Answer PathCommands::resolve(App&, const Invoke&, const CommandArguments& arguments) {
-  auto paths = read_paths(arguments);
-  if (!paths) return std::unexpected(paths.error());
+  auto paths = ZOLVA_TRY(read_paths(arguments));
   std::error_code error;
   const auto cwd = std::filesystem::current_path(error);
-  return page_paths::resolve(*paths, error ? "/" : cwd.string());
+  return page_paths::resolve(paths, error ? "/" : cwd.string());
 }
 
 Answer PathCommands::join(App&, const Invoke&, const CommandArguments& arguments) {
-  auto paths = read_paths(arguments);
-  if (!paths) return std::unexpected(paths.error());
-  return page_paths::join(*paths);
+  auto paths = ZOLVA_TRY(read_paths(arguments));
+  return page_paths::join(paths);
 }
 
 Answer PathCommands::normalize(App&, const Invoke&, const CommandArguments& arguments) {
@@ -120,10 +112,9 @@ Answer PathCommands::extname(App&, const Invoke&, const CommandArguments& argume
 }
 
 Answer PathCommands::basename(App&, const Invoke&, const CommandArguments& arguments) {
-  auto ext = arguments.optional_text("ext");
-  if (!ext) return std::unexpected(ext.error());
+  auto ext = ZOLVA_TRY(arguments.optional_text("ext"));
   return on_path(arguments, [&](const std::string& path) {
-    return page_paths::basename(path, ext->value_or(""));
+    return page_paths::basename(path, ext.value_or(""));
   });
 }
 

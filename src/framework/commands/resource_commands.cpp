@@ -14,11 +14,8 @@ CommandOutcome ResourceCommands::handle_command(App& app, std::string_view comma
 
 base::Result<nlohmann::ordered_json> ResourceCommands::close(App&, const Invoke&,
                                                              const CommandArguments& arguments) {
-  auto rid = arguments.u32("rid");
-  if (!rid) return std::unexpected(rid.error());
-  if (auto closed = objects_->resources.close(*rid); !closed) {
-    return std::unexpected(closed.error());
-  }
+  auto rid = ZOLVA_TRY(arguments.u32("rid"));
+  ZOLVA_TRY(objects_->resources.close(rid));
   return nullptr;
 }
 

@@ -53,9 +53,8 @@ nlohmann::json click_json(const std::string& id, const platform::TrayClick& clic
 
 base::Result<std::string> optional_text_or_empty(const CommandArguments& arguments,
                                                  std::string_view key) {
-  auto text = arguments.optional_text(key);
-  if (!text) return std::unexpected(text.error());
-  return text->value_or("");
+  auto text = ZOLVA_TRY(arguments.optional_text(key));
+  return text.value_or("");
 }
 
 // Reads the menu a page names under `key` ([rid, kind] of a Menu or Submenu), or none.
@@ -114,37 +113,30 @@ TrayCommands::Answer TrayCommands::make(App& app, const Invoke& invoke,
     return std::unexpected(arguments.mismatch("options", options_json, "tray icon options"));
   }
   const CommandArguments options(arguments.command(), options_json);
-  auto id = options.optional_text("id");
-  if (!id) return std::unexpected(id.error());
-  const std::string tray_id = id->value_or("tray-" + std::to_string(++made_));
+  auto id = ZOLVA_TRY(options.optional_text("id"));
+  const std::string tray_id = id.value_or("tray-" + std::to_string(++made_));
   if (app.tray_item(tray_id) != nullptr) {
     return base::fail("a tray icon with the id `" + tray_id + "` exists");
   }
-  auto icon = read_icon(app, options, "icon");
-  if (!icon) return std::unexpected(icon.error());
-  auto tooltip = optional_text_or_empty(options, "tooltip");
-  if (!tooltip) return std::unexpected(tooltip.error());
-  auto title = optional_text_or_empty(options, "title");
-  if (!title) return std::unexpected(title.error());
-  auto menu = read_tray_menu(options, "menu", objects_->resources);
-  if (!menu) return std::unexpected(menu.error());
+  auto icon = ZOLVA_TRY(read_icon(app, options, "icon"));
+  auto tooltip = ZOLVA_TRY(optional_text_or_empty(options, "tooltip"));
+  auto title = ZOLVA_TRY(optional_text_or_empty(options, "title"));
+  auto menu = ZOLVA_TRY(read_tray_menu(options, "menu", objects_->resources));
   bool menu_on_left_click = true;
   if (options.optional_value("showMenuOnLeftClick")) {
-    auto on_left = options.flag("showMenuOnLeftClick");
-    if (!on_left) return std::unexpected(on_left.error());
-    menu_on_left_click = *on_left;
+    auto on_left = ZOLVA_TRY(options.flag("showMenuOnLeftClick"));
+    menu_on_left_click = on_left;
   }
   std::shared_ptr<PageChannel> events;
   if (arguments.optional_value("handler")) {
-    auto channel = arguments.channel("handler");
-    if (!channel) return std::unexpected(channel.error());
-    events = std::make_shared<PageChannel>(app, invoke.window_label(), *channel);
+    auto channel = ZOLVA_TRY(arguments.channel("handler"));
+    events = std::make_shared<PageChannel>(app, invoke.window_label(), channel);
   }
 
   platform::TrayOptions tray{.id = tray_id,
-                             .icon = std::move(*icon),
-                             .tooltip = std::move(*tooltip),
-                             .title = std::move(*title),
+                             .icon = std::move(icon),
+                             .tooltip = std::move(tooltip),
+                             .title = std::move(title),
                              .menu = {},
                              .menu_on_left_click = menu_on_left_click,
                              .on_click = {},
@@ -154,13 +146,10 @@ TrayCommands::Answer TrayCommands::make(App& app, const Invoke& invoke,
       events->send(click_json(tray_id, click));
     };
   }
-  auto item = app.platform().create_tray_item(std::move(tray));
-  if (!item) return std::unexpected(item.error());
-  if (auto added = app.add_tray_item(tray_id, std::move(*item)); !added) {
-    return std::unexpected(added.error());
-  }
+  auto item = ZOLVA_TRY(app.platform().create_tray_item(std::move(tray)));
+  ZOLVA_TRY(app.add_tray_item(tray_id, std::move(item)));
   page_items_.insert(tray_id);
-  if (*menu) (void)objects_->menus->set_tray_menu(app, tray_id, *menu);
+  if (menu) (void)objects_->menus->set_tray_menu(app, tray_id, menu);
   auto rid = handle_for(app, tray_id);
   if (!rid) return rid;
   return nlohmann::ordered_json::array({*rid, tray_id});
@@ -172,10 +161,9 @@ TrayCommands::Answer TrayCommands::handle_for(App& app, const std::string& id) {
     return known->second;
   }
   auto on_close = [this, &app, id] { remove_page_item(app, id); };
-  auto rid = objects_->resources.add(std::make_shared<Handle>(id, std::move(on_close)));
-  if (!rid) return std::unexpected(rid.error());
-  handles_[id] = *rid;
-  return *rid;
+  auto rid = ZOLVA_TRY(objects_->resources.add(std::make_shared<Handle>(id, std::move(on_close))));
+  handles_[id] = rid;
+  return rid;
 }
 
 void TrayCommands::remove_page_item(App& app, const std::string& id) {
@@ -191,30 +179,26 @@ void TrayCommands::remove_page_item(App& app, const std::string& id) {
 
 TrayCommands::Answer TrayCommands::get_by_id(App& app, const Invoke&,
                                              const CommandArguments& arguments) {
-  auto id = arguments.text("id");
-  if (!id) return std::unexpected(id.error());
-  if (app.tray_item(*id) == nullptr) return nullptr;
-  return handle_for(app, *id);
+  auto id = ZOLVA_TRY(arguments.text("id"));
+  if (app.tray_item(id) == nullptr) return nullptr;
+  return handle_for(app, id);
 }
 
 TrayCommands::Answer TrayCommands::remove_by_id(App& app, const Invoke&,
                                                 const CommandArguments& arguments) {
-  auto id = arguments.text("id");
-  if (!id) return std::unexpected(id.error());
-  if (app.tray_item(*id) != nullptr && !page_items_.contains(*id)) {
-    return base::fail("the tray icon `" + *id + "` belongs to the program; pages cannot remove it");
+  auto id = ZOLVA_TRY(arguments.text("id"));
+  if (app.tray_item(id) != nullptr && !page_items_.contains(id)) {
+    return base::fail("the tray icon `" + id + "` belongs to the program; pages cannot remove it");
   }
-  remove_page_item(app, *id);
+  remove_page_item(app, id);
   return nullptr;
 }
 
 base::Result<TrayCommands::OwnItem> TrayCommands::own_item(App& app,
                                                            const CommandArguments& arguments) {
-  auto rid = arguments.u32("rid");
-  if (!rid) return std::unexpected(rid.error());
-  auto handle = objects_->resources.get<Handle>(*rid);
-  if (!handle) return std::unexpected(handle.error());
-  const std::string& id = (*handle)->id;
+  auto rid = ZOLVA_TRY(arguments.u32("rid"));
+  auto handle = ZOLVA_TRY(objects_->resources.get<Handle>(rid));
+  const std::string& id = handle->id;
   platform::TrayItem* item = app.tray_item(id);
   if (item == nullptr) return base::fail("the tray icon `" + id + "` is gone");
   if (!page_items_.contains(id)) {
@@ -225,9 +209,8 @@ base::Result<TrayCommands::OwnItem> TrayCommands::own_item(App& app,
 
 TrayCommands::Answer TrayCommands::change(App& app, const CommandArguments& arguments,
                                           const Change& apply) {
-  auto own = own_item(app, arguments);
-  if (!own) return std::unexpected(own.error());
-  if (auto done = apply(*own); !done) return std::unexpected(done.error());
+  auto own = ZOLVA_TRY(own_item(app, arguments));
+  ZOLVA_TRY(apply(own));
   return nullptr;
 }
 
@@ -235,11 +218,10 @@ TrayCommands::Answer TrayCommands::set_icon(App& app, const Invoke&,
                                             const CommandArguments& arguments) {
   return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
     // No icon leaves the item without one.
-    auto icon = arguments.optional_value("icon")
-                    ? read_image_argument(arguments, "icon", objects_->resources)
-                    : base::Result<platform::Image>(platform::Image{});
-    if (!icon) return std::unexpected(icon.error());
-    return own.item->set_icon(*icon);
+    auto icon = ZOLVA_TRY(arguments.optional_value("icon")
+                              ? read_image_argument(arguments, "icon", objects_->resources)
+                              : base::Result<platform::Image>(platform::Image{}));
+    return own.item->set_icon(icon);
   });
 }
 
@@ -255,45 +237,40 @@ TrayCommands::Answer TrayCommands::set_icon_with_as_template(App& app, const Inv
 TrayCommands::Answer TrayCommands::set_menu(App& app, const Invoke&,
                                             const CommandArguments& arguments) {
   return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
-    auto menu = read_tray_menu(arguments, "menu", objects_->resources);
-    if (!menu) return std::unexpected(menu.error());
-    return objects_->menus->set_tray_menu(app, own.id, *menu);
+    auto menu = ZOLVA_TRY(read_tray_menu(arguments, "menu", objects_->resources));
+    return objects_->menus->set_tray_menu(app, own.id, menu);
   });
 }
 
 TrayCommands::Answer TrayCommands::set_tooltip(App& app, const Invoke&,
                                                const CommandArguments& arguments) {
   return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
-    auto tooltip = optional_text_or_empty(arguments, "tooltip");
-    if (!tooltip) return std::unexpected(tooltip.error());
-    return own.item->set_tooltip(*tooltip);
+    auto tooltip = ZOLVA_TRY(optional_text_or_empty(arguments, "tooltip"));
+    return own.item->set_tooltip(tooltip);
   });
 }
 
 TrayCommands::Answer TrayCommands::set_title(App& app, const Invoke&,
                                              const CommandArguments& arguments) {
   return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
-    auto title = optional_text_or_empty(arguments, "title");
-    if (!title) return std::unexpected(title.error());
-    return own.item->set_title(*title);
+    auto title = ZOLVA_TRY(optional_text_or_empty(arguments, "title"));
+    return own.item->set_title(title);
   });
 }
 
 TrayCommands::Answer TrayCommands::set_visible(App& app, const Invoke&,
                                                const CommandArguments& arguments) {
   return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
-    auto visible = arguments.flag("visible");
-    if (!visible) return std::unexpected(visible.error());
-    return own.item->set_visible(*visible);
+    auto visible = ZOLVA_TRY(arguments.flag("visible"));
+    return own.item->set_visible(visible);
   });
 }
 
 TrayCommands::Answer TrayCommands::set_show_menu_on_left_click(App& app, const Invoke&,
                                                                const CommandArguments& arguments) {
   return change(app, arguments, [&](const OwnItem& own) -> base::Result<void> {
-    auto on_left = arguments.flag("onLeft");
-    if (!on_left) return std::unexpected(on_left.error());
-    return own.item->set_menu_on_left_click(*on_left);
+    auto on_left = ZOLVA_TRY(arguments.flag("onLeft"));
+    return own.item->set_menu_on_left_click(on_left);
   });
 }
 

@@ -29,27 +29,22 @@ WebviewCommands::Answer WebviewCommands::all_webviews(App& app, const Invoke&,
 
 WebviewCommands::Answer WebviewCommands::position(App& app, const Invoke& invoke,
                                                   const CommandArguments& arguments) {
-  auto window = named_window(app, invoke, arguments);
-  if (!window) return std::unexpected(window.error());
-  auto bounds = (*window)->webview_bounds();
-  if (!bounds) return std::unexpected(bounds.error());
-  return position_json(bounds->position);
+  auto window = ZOLVA_TRY(named_window(app, invoke, arguments));
+  auto bounds = ZOLVA_TRY(window->webview_bounds());
+  return position_json(bounds.position);
 }
 
 WebviewCommands::Answer WebviewCommands::size(App& app, const Invoke& invoke,
                                               const CommandArguments& arguments) {
-  auto window = named_window(app, invoke, arguments);
-  if (!window) return std::unexpected(window.error());
-  auto bounds = (*window)->webview_bounds();
-  if (!bounds) return std::unexpected(bounds.error());
-  return size_json(bounds->size);
+  auto window = ZOLVA_TRY(named_window(app, invoke, arguments));
+  auto bounds = ZOLVA_TRY(window->webview_bounds());
+  return size_json(bounds.size);
 }
 
 WebviewCommands::Answer WebviewCommands::toggle_devtools(App& app, const Invoke& invoke,
                                                          const CommandArguments& arguments) {
-  auto window = named_window(app, invoke, arguments);
-  if (!window) return std::unexpected(window.error());
-  if (auto done = (*window)->toggle_devtools(); !done) return std::unexpected(done.error());
+  auto window = ZOLVA_TRY(named_window(app, invoke, arguments));
+  ZOLVA_TRY(window->toggle_devtools());
   return nullptr;
 }
 

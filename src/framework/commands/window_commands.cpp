@@ -13,42 +13,33 @@ using platform::Window;
 
 template <class T>
 Answer as_json(base::Result<T> value) {
-  if (!value) return std::unexpected(value.error());
-  return nlohmann::ordered_json(*value);
+  return nlohmann::ordered_json(ZOLVA_TRY(value));
 }
 
 Answer size_answer(base::Result<platform::Size> size) {
-  if (!size) return std::unexpected(size.error());
-  return size_json(*size);
+  return size_json(ZOLVA_TRY(size));
 }
 
 Answer position_answer(base::Result<platform::Position> position) {
-  if (!position) return std::unexpected(position.error());
-  return position_json(*position);
+  return position_json(ZOLVA_TRY(position));
 }
 
 Answer trait(const Window& window, bool platform::WindowTraits::*flag) {
-  auto traits = window.traits();
-  if (!traits) return std::unexpected(traits.error());
-  return (*traits).*flag;
+  auto traits = ZOLVA_TRY(window.traits());
+  return traits.*flag;
 }
 
 Answer current_monitor(App& app, Window& window) {
-  auto position = window.outer_position();
-  if (!position) return std::unexpected(position.error());
-  auto size = window.outer_size();
-  if (!size) return std::unexpected(size.error());
-  return monitor_json(monitor_showing(app.platform().monitors(), {*position, *size}));
+  auto position = ZOLVA_TRY(window.outer_position());
+  auto size = ZOLVA_TRY(window.outer_size());
+  return monitor_json(monitor_showing(app.platform().monitors(), {position, size}));
 }
 
 Answer toggle_maximize(App&, Window& window) {
-  auto maximized = window.is_maximized();
-  if (!maximized) return std::unexpected(maximized.error());
-  auto traits = window.traits();
-  if (!traits) return std::unexpected(traits.error());
-  if (!traits->maximizable) return nullptr;
-  auto done = *maximized ? window.unmaximize() : window.maximize();
-  if (!done) return std::unexpected(done.error());
+  auto maximized = ZOLVA_TRY(window.is_maximized());
+  auto traits = ZOLVA_TRY(window.traits());
+  if (!traits.maximizable) return nullptr;
+  ZOLVA_TRY(maximized ? window.unmaximize() : window.maximize());
   return nullptr;
 }
 
@@ -108,11 +99,9 @@ Answer available_monitors(App& app, const CommandArguments&) {
 }
 
 Answer monitor_from_point(App& app, const CommandArguments& arguments) {
-  auto x = arguments.number("x");
-  if (!x) return std::unexpected(x.error());
-  auto y = arguments.number("y");
-  if (!y) return std::unexpected(y.error());
-  const auto point = rounded_position(*x, *y);
+  auto x = ZOLVA_TRY(arguments.number("x"));
+  auto y = ZOLVA_TRY(arguments.number("y"));
+  const auto point = rounded_position(x, y);
   if (!point) return monitor_json(std::nullopt);
   return monitor_json(monitor_at(app.platform().monitors(), *point));
 }
@@ -137,9 +126,8 @@ constexpr ProgramQuery kProgramQueries[] = {
 base::Result<std::shared_ptr<platform::Window>> named_window(App& app, const Invoke& invoke,
                                                              const CommandArguments& arguments,
                                                              std::string_view key) {
-  auto label = arguments.optional_text(key);
-  if (!label) return std::unexpected(label.error());
-  const std::string& wanted = label->value_or(invoke.window_label());
+  auto label = ZOLVA_TRY(arguments.optional_text(key));
+  const std::string& wanted = label.value_or(invoke.window_label());
   auto window = app.window(wanted);
   if (!window) return base::fail("window `" + wanted + "` not found");
   return window;
@@ -151,9 +139,8 @@ CommandOutcome WindowCommands::handle_command(App& app, std::string_view command
   for (const auto& query : kWindowQueries) {
     if (query.name != command) continue;
     answer_with(invoke, [&]() -> Answer {
-      auto window = named_window(app, invoke, arguments);
-      if (!window) return std::unexpected(window.error());
-      return query.run(app, **window);
+      auto window = ZOLVA_TRY(named_window(app, invoke, arguments));
+      return query.run(app, *window);
     });
     return CommandOutcome::handled;
   }

@@ -86,9 +86,8 @@ std::optional<platform::Position> rounded_position(double x, double y) {
 
 base::Result<platform::Position> read_position(const CommandArguments& arguments,
                                                std::string_view key, double scale_factor) {
-  auto given = arguments.value(key);
-  if (!given) return std::unexpected(given.error());
-  const auto& position = **given;
+  auto given = ZOLVA_TRY(arguments.value(key));
+  const auto& position = *given;
   const auto type = position.is_object() ? position.find("type") : position.end();
   if (type == position.end() || !type->is_string() || !position.contains("x") ||
       !position.contains("y") || !position["x"].is_number() || !position["y"].is_number()) {

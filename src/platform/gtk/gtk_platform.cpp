@@ -214,9 +214,8 @@ class GtkPlatform final : public Platform {
     // Docks keep the last count they heard; the same one again would only wake them.
     auto announced = launcher_counts_.find(app_identifier);
     if (announced != launcher_counts_.end() && announced->second == count) return {};
-    auto bus = session_bus();
-    if (!bus) return std::unexpected(bus.error());
-    auto sent = announce_launcher_count(*bus, app_identifier, count);
+    auto bus = ZOLVA_TRY(session_bus());
+    auto sent = announce_launcher_count(bus, app_identifier, count);
     if (sent) launcher_counts_[app_identifier] = count;
     return sent;
   }
@@ -266,8 +265,7 @@ class GtkPlatform final : public Platform {
 
   Result<Notifier*> notifier() {
     if (!notifier_) {
-      auto bus = session_bus();
-      if (!bus) return std::unexpected(bus.error());
+      ZOLVA_TRY(session_bus());
       notifier_ = std::make_unique<Notifier>(session_bus_);
       notifier_->set_handler(notification_handler_);
     }

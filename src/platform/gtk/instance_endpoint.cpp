@@ -181,17 +181,13 @@ Result<std::unique_ptr<InstanceClaim>> claim_instance_endpoint(const std::string
                                                                const std::string& endpoint_name,
                                                                HandoverReceiver on_message) {
   base::assert_main_thread();
-  auto lock_path = runtime_file(lock_name);
-  if (!lock_path) return std::unexpected(lock_path.error());
-  auto socket_path = runtime_file(endpoint_name);
-  if (!socket_path) return std::unexpected(socket_path.error());
-  auto lock = take_lock(*lock_path);
-  if (!lock) return std::unexpected(lock.error());
-  if (!*lock) return std::unique_ptr<InstanceClaim>();
-  auto listener = listen_at(*socket_path);
-  if (!listener) return std::unexpected(listener.error());
-  return std::make_unique<InstanceEndpoint>(std::move(*lock), std::move(*socket_path),
-                                            std::move(*listener), std::move(on_message));
+  auto lock_path = ZOLVA_TRY(runtime_file(lock_name));
+  auto socket_path = ZOLVA_TRY(runtime_file(endpoint_name));
+  auto lock = ZOLVA_TRY(take_lock(lock_path));
+  if (!lock) return std::unique_ptr<InstanceClaim>();
+  auto listener = ZOLVA_TRY(listen_at(socket_path));
+  return std::make_unique<InstanceEndpoint>(std::move(lock), std::move(socket_path),
+                                            std::move(listener), std::move(on_message));
 }
 
 }  // namespace zolva::platform::gtk

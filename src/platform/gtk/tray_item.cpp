@@ -141,20 +141,18 @@ class StatusNotifierItem final : public TrayItem {
 };
 
 Result<std::unique_ptr<TrayItem>> StatusNotifierItem::create(TrayOptions options) {
-  auto icon = icon_pixmaps(options.icon);
-  if (!icon) return std::unexpected(icon.error());
-  auto connection = new_session_connection();
-  if (!connection) return std::unexpected(connection.error());
+  auto icon = ZOLVA_TRY(icon_pixmaps(options.icon));
+  auto connection = ZOLVA_TRY(new_session_connection());
   std::unique_ptr<StatusNotifierItem> item(
-      new StatusNotifierItem(std::move(options), std::move(*connection), std::move(*icon)));
-  if (auto published = item->publish(); !published) return std::unexpected(published.error());
+      new StatusNotifierItem(std::move(options), std::move(connection), std::move(icon)));
+  ZOLVA_TRY(item->publish());
   return item;
 }
 
 Result<void> StatusNotifierItem::publish() {
-  auto menu = DbusMenu::create(connection_, kMenuPath, std::move(options_.menu), options_.on_menu);
-  if (!menu) return std::unexpected(menu.error());
-  menu_ = std::move(*menu);
+  auto menu = ZOLVA_TRY(
+      DbusMenu::create(connection_, kMenuPath, std::move(options_.menu), options_.on_menu));
+  menu_ = std::move(menu);
 
   static const GDBusInterfaceVTable vtable = {&on_method_call, &on_get_property, nullptr, {}};
   GlibError error;
@@ -185,9 +183,8 @@ StatusNotifierItem::~StatusNotifierItem() {
 
 Result<void> StatusNotifierItem::set_icon(const Image& icon) {
   base::assert_main_thread();
-  auto pixmaps = icon_pixmaps(icon);
-  if (!pixmaps) return std::unexpected(pixmaps.error());
-  icon_ = std::move(*pixmaps);
+  auto pixmaps = ZOLVA_TRY(icon_pixmaps(icon));
+  icon_ = std::move(pixmaps);
   emit(kItemInterface, "NewIcon");
   emit(kItemInterface, "NewToolTip");  // the tooltip shows the icon too
   return {};

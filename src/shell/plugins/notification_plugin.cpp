@@ -1,10 +1,13 @@
 #include "shell/plugins/notification_plugin.hpp"
 
 #include "framework/app.hpp"
+#include "framework/commands/command_table.hpp"
 
 namespace zolva::shell {
 
 using framework::App;
+using framework::CommandArguments;
+using framework::CommandEntry;
 using framework::CommandOutcome;
 using framework::Invoke;
 using framework::PageChannel;
@@ -12,18 +15,6 @@ using framework::PageChannel;
 namespace {
 
 constexpr std::size_t kRemembered = 256;
-
-// Members read without trusting their types: a page may send anything.
-const nlohmann::json* member(const nlohmann::json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-std::string text_member(const nlohmann::json& object, const char* key) {
-  const auto* value = member(object, key);
-  return value && value->is_string() ? value->get<std::string>() : std::string();
-}
 
 }  // namespace
 
@@ -44,60 +35,69 @@ void NotificationPlugin::window_event(App&, platform::Window& window,
 
 CommandOutcome NotificationPlugin::handle_command(App& app, std::string_view command,
                                                   const Invoke& invoke) {
-  if (command == "notify") {
-    notify(app, invoke);
-  } else if (command == "request_permission") {
-    invoke.resolve("granted");
-  } else if (command == "is_permission_granted") {
-    invoke.resolve(true);
-  } else if (command == "register_listener") {
-    add_listener(app, invoke);
-  } else if (command == "remove_listener") {
-    remove_listener(invoke);
-  } else if (command == "register_action_types" || command == "remove_active") {
-    invoke.resolve(nullptr);
-  } else {
-    return CommandOutcome::not_found;
-  }
-  return CommandOutcome::handled;
+  static constexpr CommandEntry<NotificationPlugin> kCommands[] = {
+      {"notify", &NotificationPlugin::notify},
+      {"request_permission", &NotificationPlugin::request_permission},
+      {"is_permission_granted", &NotificationPlugin::is_permission_granted},
+      {"register_listener", &NotificationPlugin::add_listener},
+      {"remove_listener", &NotificationPlugin::remove_listener},
+      {"register_action_types", &NotificationPlugin::accept},
+      {"remove_active", &NotificationPlugin::accept},
+  };
+  return run_command(*this, kCommands, app, command, invoke);
 }
 
-void NotificationPlugin::notify(App& app, const Invoke& invoke) {
-  const auto* given = member(invoke.arguments(), "options");
-  const nlohmann::json options = given ? *given : nlohmann::json::object();
-  const auto* silent_member = member(options, "silent");
+// Web notifications take whatever a page sends: nothing here is rejected.
+NotificationPlugin::Answer NotificationPlugin::notify(App& app, const Invoke&,
+                                                      const CommandArguments& arguments) {
+  auto given = arguments.value("options");
+  const nlohmann::json options = given ? **given : nlohmann::json::object();
+  const CommandArguments read(arguments.command(), options);
+  const auto* silent_member = read.optional_value("silent");
   const bool silent = silent_member && *silent_member == true;
-  app.platform().show_notification({app.config().record.identifier, text_member(options, "title"),
-                                    text_member(options, "body"), silent},
-                                   [this, options](base::Result<std::uint32_t> id) {
-                                     if (!id) return;
-                                     std::lock_guard lock(mutex_);
-                                     // Desktops show a handful at once; a page that sends thousands
-                                     // must not grow this.
-                                     if (shown_.size() >= kRemembered) shown_.erase(shown_.begin());
-                                     shown_[*id] = options;
-                                   });
-  invoke.resolve(nullptr);
+  app.platform().show_notification(
+      {app.config().record.identifier, read.loose_text("title"), read.loose_text("body"), silent},
+      [this, options](base::Result<std::uint32_t> id) {
+        if (!id) return;
+        std::lock_guard lock(mutex_);
+        // Desktops show a handful at once; a page that sends thousands
+        // must not grow this.
+        if (shown_.size() >= kRemembered) shown_.erase(shown_.begin());
+        shown_[*id] = options;
+      });
+  return nullptr;
 }
 
-void NotificationPlugin::add_listener(App& app, const Invoke& invoke) {
-  const auto& arguments = invoke.arguments();
-  const auto* handler = member(arguments, "handler");
+NotificationPlugin::Answer NotificationPlugin::request_permission(App&, const Invoke&,
+                                                                  const CommandArguments&) {
+  return "granted";
+}
+
+NotificationPlugin::Answer NotificationPlugin::is_permission_granted(App&, const Invoke&,
+                                                                     const CommandArguments&) {
+  return true;
+}
+
+NotificationPlugin::Answer NotificationPlugin::accept(App&, const Invoke&,
+                                                      const CommandArguments&) {
+  return nullptr;
+}
+
+NotificationPlugin::Answer NotificationPlugin::add_listener(App& app, const Invoke& invoke,
+                                                            const CommandArguments& arguments) {
+  const auto* handler = arguments.optional_value("handler");
   auto channel = handler ? PageChannel::id_of(*handler) : std::nullopt;
-  if (!channel) {
-    invoke.reject("invalid args `handler` for command `register_listener`: expected a channel");
-    return;
-  }
+  if (!channel) return std::unexpected(arguments.invalid("handler", "expected a channel"));
   std::lock_guard lock(mutex_);
-  listeners_.push_back({text_member(arguments, "event"),
+  listeners_.push_back({arguments.loose_text("event"),
                         std::make_unique<PageChannel>(app, invoke.window_label(), *channel)});
-  invoke.resolve(nullptr);
+  return nullptr;
 }
 
-void NotificationPlugin::remove_listener(const Invoke& invoke) {
-  const auto& arguments = invoke.arguments();
-  const std::string event = text_member(arguments, "event");
-  const auto* channel_member = member(arguments, "channelId");
+NotificationPlugin::Answer NotificationPlugin::remove_listener(App&, const Invoke& invoke,
+                                                               const CommandArguments& arguments) {
+  const std::string event = arguments.loose_text("event");
+  const auto* channel_member = arguments.optional_value("channelId");
   const auto channel = channel_member && channel_member->is_number_unsigned()
                            ? channel_member->get<std::uint64_t>()
                            : std::uint64_t{0};
@@ -106,7 +106,7 @@ void NotificationPlugin::remove_listener(const Invoke& invoke) {
     return listener.event == event && listener.channel->id() == channel &&
            listener.channel->window_label() == invoke.window_label();
   });
-  invoke.resolve(nullptr);
+  return nullptr;
 }
 
 void NotificationPlugin::clicked(std::uint32_t id) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/commands/command_arguments.hpp"
 #include "framework/page_channel.hpp"
 #include "framework/plugin.hpp"
 
@@ -31,9 +32,20 @@ class NotificationPlugin final : public framework::Plugin {
     std::unique_ptr<framework::PageChannel> channel;
   };
 
-  void notify(framework::App& app, const framework::Invoke& invoke);
-  void add_listener(framework::App& app, const framework::Invoke& invoke);
-  void remove_listener(const framework::Invoke& invoke);
+  using Answer = base::Result<nlohmann::ordered_json>;
+  Answer notify(framework::App& app, const framework::Invoke& invoke,
+                const framework::CommandArguments& arguments);
+  Answer request_permission(framework::App& app, const framework::Invoke& invoke,
+                            const framework::CommandArguments& arguments);
+  Answer is_permission_granted(framework::App& app, const framework::Invoke& invoke,
+                               const framework::CommandArguments& arguments);
+  // The commands that only need an answer.
+  Answer accept(framework::App& app, const framework::Invoke& invoke,
+                const framework::CommandArguments& arguments);
+  Answer add_listener(framework::App& app, const framework::Invoke& invoke,
+                      const framework::CommandArguments& arguments);
+  Answer remove_listener(framework::App& app, const framework::Invoke& invoke,
+                         const framework::CommandArguments& arguments);
   void clicked(std::uint32_t id);
 
   std::mutex mutex_;

@@ -2,6 +2,7 @@
 
 #include "base/url.hpp"
 #include "net/http_client.hpp"
+#include "net/http_status.hpp"
 #include "shell/update/update_address.hpp"
 #include "shell/update/update_feed.hpp"
 #include "shell/update/update_target.hpp"
@@ -35,7 +36,7 @@ AddressOutcome ask_address(const Updater& updater, const std::string& endpoint,
     const bool body_broke = net::is_http_error(response.error(), net::HttpErrorKind::body);
     return {body_broke ? Next::stop_with_error : Next::remember_and_try_next, response.error(), {}};
   }
-  if (response->status < 200 || response->status > 299) return {Next::try_next, {}, {}};
+  if (!net::is_success(response->status)) return {Next::try_next, {}, {}};
   if (response->status == 204) return {Next::stop_with_nothing, {}, {}};
   const std::string_view body(reinterpret_cast<const char*>(response->body.data()),
                               response->body.size());
@@ -87,9 +88,8 @@ base::Result<std::optional<UpdateOffer>> check_for_update(const Updater& updater
       std::strong_ordering::greater) {
     return std::nullopt;
   }
-  auto chosen = choose_package(*document, target_keys(updater));
-  if (!chosen) return std::unexpected(chosen.error());
-  return make_offer(updater, std::move(*document), std::move(*chosen));
+  auto chosen = ZOLVA_TRY(choose_package(*document, target_keys(updater)));
+  return make_offer(updater, std::move(*document), std::move(chosen));
 }
 
 }  // namespace zolva::shell

@@ -9,9 +9,8 @@ namespace {
 
 base::Result<std::optional<UpdateOffer>> find_offer(const nlohmann::ordered_json& settings,
                                                     const UpdaterContext& context) {
-  auto updater = make_updater(settings, context);
-  if (!updater) return std::unexpected(updater.error());
-  return check_for_update(*updater);
+  auto updater = ZOLVA_TRY(make_updater(settings, context));
+  return check_for_update(updater);
 }
 
 }  // namespace

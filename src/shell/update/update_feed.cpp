@@ -146,9 +146,8 @@ base::Result<std::optional<std::string>> optional_string(const Json& object, std
 }
 
 base::Result<std::string> absolute_url(const std::string& text) {
-  auto url = base::parse_url(text);
-  if (!url) return std::unexpected(url.error());
-  return url->href();
+  auto url = ZOLVA_TRY(base::parse_url(text));
+  return url.href();
 }
 
 base::Result<base::Version> read_version(const Json& root) {
@@ -169,13 +168,10 @@ base::Result<std::string> required_string(const Json& object, std::string_view n
 
 base::Result<FeedPackage> read_package(const Json& value, const std::string& field) {
   if (!value.is_object()) return std::unexpected(invalid_type(value, "an object", field));
-  auto url_text = required_string(value, "url", field + ".url");
-  if (!url_text) return std::unexpected(url_text.error());
-  auto url = absolute_url(*url_text);
-  if (!url) return std::unexpected(url.error());
-  auto signature = required_string(value, "signature", field + ".signature");
-  if (!signature) return std::unexpected(signature.error());
-  return FeedPackage{std::move(*url), std::move(*signature)};
+  auto url_text = ZOLVA_TRY(required_string(value, "url", field + ".url"));
+  auto url = ZOLVA_TRY(absolute_url(url_text));
+  auto signature = ZOLVA_TRY(required_string(value, "signature", field + ".signature"));
+  return FeedPackage{std::move(url), std::move(signature)};
 }
 
 base::Result<std::optional<std::map<std::string, FeedPackage>>> read_platforms(const Json& root) {
@@ -186,40 +182,33 @@ base::Result<std::optional<std::map<std::string, FeedPackage>>> read_platforms(c
   }
   std::map<std::string, FeedPackage> packages;
   for (const auto& [key, package_json] : value->items()) {
-    auto package = read_package(package_json, "platforms." + key);
-    if (!package) return std::unexpected(package.error());
-    packages.emplace(key, std::move(*package));
+    auto package = ZOLVA_TRY(read_package(package_json, "platforms." + key));
+    packages.emplace(key, std::move(package));
   }
   return packages;
 }
 
 // Reads `notes` and `pub_date` into `document`.
 base::Result<void> read_notes_and_date(const Json& root, FeedDocument& document) {
-  auto notes = optional_string(root, "notes", "notes");
-  if (!notes) return std::unexpected(notes.error());
-  document.notes = std::move(*notes);
-  auto pub_date = optional_string(root, "pub_date", "pub_date");
-  if (!pub_date) return std::unexpected(pub_date.error());
-  if (*pub_date) {
-    auto parsed = base::parse_rfc3339(**pub_date);
-    if (!parsed) return std::unexpected(parsed.error());
-    document.pub_date = *parsed;
+  auto notes = ZOLVA_TRY(optional_string(root, "notes", "notes"));
+  document.notes = std::move(notes);
+  auto pub_date = ZOLVA_TRY(optional_string(root, "pub_date", "pub_date"));
+  if (pub_date) {
+    auto parsed = ZOLVA_TRY(base::parse_rfc3339(*pub_date));
+    document.pub_date = parsed;
   }
   return {};
 }
 
 // Reads the top-level `url` and `signature`, the package for every target.
 base::Result<void> read_single_package(const Json& root, FeedDocument& document) {
-  auto url = optional_string(root, "url", "url");
-  if (!url) return std::unexpected(url.error());
-  if (!*url) return base::fail("the `url` field was not set on the updater response");
-  auto parsed = absolute_url(**url);
-  if (!parsed) return std::unexpected(parsed.error());
-  auto signature = optional_string(root, "signature", "signature");
-  if (!signature) return std::unexpected(signature.error());
-  if (!*signature) return base::fail("the `signature` field was not set on the updater response");
-  document.url = std::move(*parsed);
-  document.signature = std::move(*signature);
+  auto url = ZOLVA_TRY(optional_string(root, "url", "url"));
+  if (!url) return base::fail("the `url` field was not set on the updater response");
+  auto parsed = ZOLVA_TRY(absolute_url(*url));
+  auto signature = ZOLVA_TRY(optional_string(root, "signature", "signature"));
+  if (!signature) return base::fail("the `signature` field was not set on the updater response");
+  document.url = std::move(parsed);
+  document.signature = std::move(signature);
   return {};
 }
 
@@ -238,22 +227,16 @@ std::optional<FeedJson> parse_feed_json(std::string_view body) {
 base::Result<FeedDocument> read_feed_document(FeedJson json) {
   const Json& root = json.value;
   if (!root.is_object()) return std::unexpected(invalid_type(root, "an object", ""));
-  if (auto repeats = check_repeats(json); !repeats) return std::unexpected(repeats.error());
+  ZOLVA_TRY(check_repeats(json));
   FeedDocument document;
-  auto version = read_version(root);
-  if (!version) return std::unexpected(version.error());
-  document.version = std::move(*version);
-  if (auto members = read_notes_and_date(root, document); !members) {
-    return std::unexpected(members.error());
-  }
-  auto platforms = read_platforms(root);
-  if (!platforms) return std::unexpected(platforms.error());
-  document.platforms = std::move(*platforms);
+  auto version = ZOLVA_TRY(read_version(root));
+  document.version = std::move(version);
+  ZOLVA_TRY(read_notes_and_date(root, document));
+  auto platforms = ZOLVA_TRY(read_platforms(root));
+  document.platforms = std::move(platforms);
   // With per-target packages the top-level ones are not read at all.
   if (!document.platforms) {
-    if (auto single = read_single_package(root, document); !single) {
-      return std::unexpected(single.error());
-    }
+    ZOLVA_TRY(read_single_package(root, document));
   }
   document.json = std::move(json.value);
   return document;

@@ -29,35 +29,29 @@ struct PlacedInstaller {
 base::Result<PlacedInstaller> place_installer(const UpdateOffer& offer, PackageKind kind,
                                               std::span<const std::uint8_t> package) {
   const InstallSettings& settings = offer.install;
-  auto folder = make_update_folder(settings.app_name, offer.version);
-  if (!folder) return std::unexpected(folder.error());
+  auto folder = ZOLVA_TRY(make_update_folder(settings.app_name, offer.version));
   if (kind == PackageKind::archive) {
-    if (auto extracted = extract_archive(package, *folder); !extracted) {
-      return std::unexpected(extracted.error());
-    }
-    auto installer = find_installer(*folder, settings.system);
-    if (!installer) return std::unexpected(installer.error());
-    const bool is_msi = installer->extension() == ".msi";
-    return PlacedInstaller{*installer, is_msi ? InstallerType::msi : InstallerType::nsis};
+    ZOLVA_TRY(extract_archive(package, folder));
+    auto installer = ZOLVA_TRY(find_installer(folder, settings.system));
+    const bool is_msi = installer.extension() == ".msi";
+    return PlacedInstaller{installer, is_msi ? InstallerType::msi : InstallerType::nsis};
   }
   const bool is_msi = kind == PackageKind::msi;
   // Windows starts its installers by their extension; Linux by their permissions.
   const std::string_view extension =
       settings.system == PackageSystem::linux ? "" : (is_msi ? "msi" : "exe");
   auto written =
-      write_installer_file(*folder, settings.app_name, offer.version, extension, package);
-  if (!written) return std::unexpected(written.error());
-  return PlacedInstaller{*written, is_msi ? InstallerType::msi : InstallerType::nsis};
+      ZOLVA_TRY(write_installer_file(folder, settings.app_name, offer.version, extension, package));
+  return PlacedInstaller{written, is_msi ? InstallerType::msi : InstallerType::nsis};
 }
 
 // What can be known before the windows are hidden: the file on disk is an installer of
 // this system, and the system will run it when it is started as a program.
 base::Result<void> check_installer(const PlacedInstaller& placed, PackageSystem system) {
-  auto head = read_file_head(placed.path, kKindBytes);
-  if (!head) return std::unexpected(head.error());
+  auto head = ZOLVA_TRY(read_file_head(placed.path, kKindBytes));
   const PackageKind expected =
       placed.type == InstallerType::msi ? PackageKind::msi : PackageKind::nsis;
-  if (auto kind = package_kind(*head, system); !kind || *kind != expected) {
+  if (auto kind = package_kind(head, system); !kind || *kind != expected) {
     return base::fail("invalid updater binary format");
   }
   if (placed.type == InstallerType::msi) return {};  // started through msiexec
@@ -93,30 +87,25 @@ base::Result<void> run_installer(const InstallSettings& settings, const PlacedIn
 }  // namespace
 
 base::Result<void> download_and_install(const UpdateOffer& offer) {
-  auto package = download_package(offer);
-  if (!package) return std::unexpected(package.error());
+  auto package = ZOLVA_TRY(download_package(offer));
   auto verified =
-      verify_update_package(*package, offer.signature, offer.install.pubkey, offer.version);
+      verify_update_package(package, offer.signature, offer.install.pubkey, offer.version);
   if (!verified) return verified;
-  auto kind = package_kind(*package, offer.install.system);
-  if (!kind) return std::unexpected(kind.error());
-  auto placed = place_installer(offer, *kind, *package);
-  if (!placed) return std::unexpected(placed.error());
-  if (auto checked = check_installer(*placed, offer.install.system); !checked) return checked;
-  return run_installer(offer.install, *placed);
+  auto kind = ZOLVA_TRY(package_kind(package, offer.install.system));
+  auto placed = ZOLVA_TRY(place_installer(offer, kind, package));
+  if (auto checked = check_installer(placed, offer.install.system); !checked) return checked;
+  return run_installer(offer.install, placed);
 }
 
 base::Result<std::vector<std::uint8_t>> download_package(const UpdateOffer& offer) {
-  auto client = make_http_client(offer.request, std::nullopt);  // packages have no limit
-  if (!client) return std::unexpected(client.error());
-  auto response =
-      client->get(offer.download_url, request_headers(offer.request, "application/octet-stream"));
-  if (!response) return std::unexpected(response.error());
-  if (response->status < 200 || response->status > 299) {
-    return base::fail(
-        "`Download request failed with status: " + net::status_text(response->status) + "`");
+  auto client = ZOLVA_TRY(make_http_client(offer.request, std::nullopt));  // packages have no limit
+  auto response = ZOLVA_TRY(
+      client.get(offer.download_url, request_headers(offer.request, "application/octet-stream")));
+  if (!net::is_success(response.status)) {
+    return base::fail("`Download request failed with status: " + net::status_text(response.status) +
+                      "`");
   }
-  return std::move(response->body);
+  return std::move(response.body);
 }
 
 }  // namespace zolva::shell

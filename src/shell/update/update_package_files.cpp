@@ -63,11 +63,10 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
 
 base::Result<std::filesystem::path> make_update_folder(std::string_view app_name,
                                                        std::string_view version) {
-  auto root = temporary_root();
-  if (!root) return std::unexpected(root.error());
+  auto root = ZOLVA_TRY(temporary_root());
   const std::string prefix = std::string(app_name) + "-" + std::string(version) + "-updater-";
   for (int attempt = 0; attempt < kMaxFolderAttempts; ++attempt) {
-    std::filesystem::path folder = *root / (prefix + random_suffix());
+    std::filesystem::path folder = root / (prefix + random_suffix());
     if (mkdir(folder.c_str(), 0700) == 0) return folder;
     if (errno != EEXIST) return base::fail(os_error_text(errno) + " at path " + folder.string());
   }

@@ -43,16 +43,14 @@ base::Result<std::vector<std::string>> read_strings(const Json& value, std::stri
 base::Result<std::vector<std::string>> read_endpoints(const Json& settings) {
   const auto found = settings.find("endpoints");
   if (found == settings.end()) return std::vector<std::string>{};
-  auto texts = read_strings(*found, "endpoints");
-  if (!texts) return std::unexpected(texts.error());
+  auto texts = ZOLVA_TRY(read_strings(*found, "endpoints"));
   std::vector<std::string> endpoints;
-  for (const std::string& text : *texts) {
-    auto url = base::parse_url(text);
-    if (!url) return std::unexpected(url.error());
-    if (url->scheme != "https") {
+  for (const std::string& text : texts) {
+    auto url = ZOLVA_TRY(base::parse_url(text));
+    if (url.scheme != "https") {
       return base::fail("The configured updater endpoint must use a secure protocol like `https`.");
     }
-    endpoints.push_back(url->href());
+    endpoints.push_back(url.href());
   }
   return endpoints;
 }
@@ -73,17 +71,13 @@ base::Result<void> read_windows(const Json& settings, UpdaterSettings& out) {
   if (!windows->is_object()) {
     return std::unexpected(invalid_type(*windows, "an object or null", "windows"));
   }
-  auto mode_member = member(*windows, "installMode", "install-mode");
-  if (!mode_member) return std::unexpected(mode_member.error());
-  auto mode = read_install_mode(*mode_member);
-  if (!mode) return std::unexpected(mode.error());
-  out.install_mode = *mode;
-  auto args = member(*windows, "installerArgs", "installer-args");
-  if (!args) return std::unexpected(args.error());
-  if (*args == nullptr) return {};
-  auto strings = read_strings(**args, "installerArgs");
-  if (!strings) return std::unexpected(strings.error());
-  out.installer_args = std::move(*strings);
+  auto mode_member = ZOLVA_TRY(member(*windows, "installMode", "install-mode"));
+  auto mode = ZOLVA_TRY(read_install_mode(mode_member));
+  out.install_mode = mode;
+  auto args = ZOLVA_TRY(member(*windows, "installerArgs", "installer-args"));
+  if (args == nullptr) return {};
+  auto strings = ZOLVA_TRY(read_strings(*args, "installerArgs"));
+  out.installer_args = std::move(strings);
   return {};
 }
 
@@ -92,14 +86,13 @@ base::Result<void> read_windows(const Json& settings, UpdaterSettings& out) {
 base::Result<UpdaterSettings> read_updater_settings(const Json& settings) {
   if (!settings.is_object()) return std::unexpected(invalid_type(settings, "an object", ""));
   UpdaterSettings out;
-  auto endpoints = read_endpoints(settings);
-  if (!endpoints) return std::unexpected(endpoints.error());
-  out.endpoints = std::move(*endpoints);
+  auto endpoints = ZOLVA_TRY(read_endpoints(settings));
+  out.endpoints = std::move(endpoints);
   const auto pubkey = settings.find("pubkey");
   if (pubkey == settings.end()) return std::unexpected(missing_field("pubkey"));
   if (!pubkey->is_string()) return std::unexpected(invalid_type(*pubkey, "a string", "pubkey"));
   out.pubkey = pubkey->get<std::string>();
-  if (auto windows = read_windows(settings, out); !windows) return std::unexpected(windows.error());
+  ZOLVA_TRY(read_windows(settings, out));
   return out;
 }
 

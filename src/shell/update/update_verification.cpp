@@ -44,9 +44,8 @@ base::Result<void> check_signed_version(std::string_view trusted_comment,
 base::Result<void> verify_update_package(std::span<const std::uint8_t> package,
                                          std::string_view signature, std::string_view pubkey,
                                          std::string_view offered_version) {
-  auto trusted_comment = net::verify_minisign(package, signature, pubkey);
-  if (!trusted_comment) return std::unexpected(trusted_comment.error());
-  return check_signed_version(*trusted_comment, offered_version);
+  auto trusted_comment = ZOLVA_TRY(net::verify_minisign(package, signature, pubkey));
+  return check_signed_version(trusted_comment, offered_version);
 }
 
 }  // namespace zolva::shell

@@ -19,7 +19,7 @@ base::Result<void> check_signed_version(std::string_view trusted_comment,
                                         std::string_view offered_version);
 
 // The minisign check of `package` against `signature` and `pubkey` (both Base64 of the
-// files' text, see base/minisign.hpp), then `check_signed_version`. Errors: theirs.
+// files' text, see net/minisign.hpp), then `check_signed_version`. Errors: theirs.
 base::Result<void> verify_update_package(std::span<const std::uint8_t> package,
                                          std::string_view signature, std::string_view pubkey,
                                          std::string_view offered_version);

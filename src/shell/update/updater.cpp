@@ -69,14 +69,12 @@ void end_process_now(int exit_code) {
 
 base::Result<Updater> make_updater(const nlohmann::ordered_json& settings,
                                    const UpdaterContext& context) {
-  auto read = read_updater_settings(settings);
-  if (!read) return std::unexpected(read.error());
-  if (read->endpoints.empty()) return base::fail("Updater does not have any endpoints set.");
+  auto read = ZOLVA_TRY(read_updater_settings(settings));
+  if (read.endpoints.empty()) return base::fail("Updater does not have any endpoints set.");
   // Installing needs no folder beside the executable (it works in the temporary folder),
   // but an executable that cannot be located is no state to update from.
-  auto executable = executable_path();
-  if (!executable) return std::unexpected(executable.error());
-  if (!executable->has_parent_path()) {
+  auto executable = ZOLVA_TRY(executable_path());
+  if (!executable.has_parent_path()) {
     return base::fail("Failed to determine updater package extract path.");
   }
   RequestSettings request{.headers = {}, .stop = context.stop};
@@ -84,7 +82,7 @@ base::Result<Updater> make_updater(const nlohmann::ordered_json& settings,
   request.trusted_ca_file = context.trusted_ca_file;
 #endif
   return Updater{
-      .endpoints = std::move(read->endpoints),
+      .endpoints = std::move(read.endpoints),
       .current_version = context.current_version,
       .os_name = context.os_name,
       .arch = context.arch,
@@ -92,11 +90,11 @@ base::Result<Updater> make_updater(const nlohmann::ordered_json& settings,
       .request = std::move(request),
       .install = {.app_name = context.app_name,
                   .system = package_system(context.os_name),
-                  .mode = read->install_mode,
-                  .installer_args = std::move(read->installer_args),
+                  .mode = read.install_mode,
+                  .installer_args = std::move(read.installer_args),
                   .relaunch = true,
                   .process_args = context.process_args,
-                  .pubkey = std::move(read->pubkey),
+                  .pubkey = std::move(read.pubkey),
                   .hooks = context.hooks},
   };
 }

@@ -9,8 +9,7 @@ using base::Result;
 
 template <class Field, class T>
 Result<void> read_into(Field& field, const Result<T>& value) {
-  if (!value) return std::unexpected(value.error());
-  field = *value;
+  field = ZOLVA_TRY(value);
   return {};
 }
 
@@ -95,23 +94,19 @@ Result<void> apply_saved(platform::Window& window, const WindowState& saved, Sta
 Result<WindowState> read_first_state(const platform::Window& window, StateFlags flags) {
   WindowState state;
   if (has(flags, StateFlags::SIZE)) {
-    const auto size = window.inner_size();
-    if (!size) return std::unexpected(size.error());
-    state.width = size->width;
-    state.height = size->height;
+    const auto size = ZOLVA_TRY(window.inner_size());
+    state.width = size.width;
+    state.height = size.height;
   }
   if (has(flags, StateFlags::POSITION)) {
-    const auto position = window.outer_position();
-    if (!position) return std::unexpected(position.error());
-    state.x = position->x;
-    state.y = position->y;
+    const auto position = ZOLVA_TRY(window.outer_position());
+    state.x = position.x;
+    state.y = position.y;
   }
   if (has(flags, StateFlags::MAXIMIZED)) {
-    if (auto done = read_into(state.maximized, window.is_maximized()); !done) {
-      return std::unexpected(done.error());
-    }
+    ZOLVA_TRY(read_into(state.maximized, window.is_maximized()));
   }
-  if (auto done = read_switches(state, window, flags); !done) return std::unexpected(done.error());
+  ZOLVA_TRY(read_switches(state, window, flags));
   return state;
 }
 
@@ -132,18 +127,16 @@ Result<void> update_from_window(WindowState& state, const platform::Window& wind
   // Maximized or minimized sizes and places are not the ones to come back to.
   if (maximized_now || minimized_now) return {};
   if (has(flags, StateFlags::SIZE)) {
-    const auto size = window.inner_size();
-    if (!size) return std::unexpected(size.error());
-    if (size->width > 0 && size->height > 0) {
-      state.width = size->width;
-      state.height = size->height;
+    const auto size = ZOLVA_TRY(window.inner_size());
+    if (size.width > 0 && size.height > 0) {
+      state.width = size.width;
+      state.height = size.height;
     }
   }
   if (has(flags, StateFlags::POSITION)) {
-    const auto position = window.outer_position();
-    if (!position) return std::unexpected(position.error());
-    state.x = position->x;
-    state.y = position->y;
+    const auto position = ZOLVA_TRY(window.outer_position());
+    state.x = position.x;
+    state.y = position.y;
   }
   return {};
 }
