@@ -1,19 +1,39 @@
-// Build-time tool: turns files into C++ byte arrays.
+// Build-time tool: turns files into C++ byte arrays, and writes the header that declares them
+// next to the source (OUT.cpp and OUT.hpp).
 // usage: zolva_embed_tool OUT.cpp NAMESPACE symbol=path ...
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+namespace {
+
+struct Entry {
+  std::string symbol;
+  std::string path;
+};
+
+void write_header(std::ofstream& out, const std::string& name_space,
+                  const std::vector<Entry>& entries) {
+  out << "// Generated at build time; do not edit.\n#pragma once\n#include <span>\n\nnamespace "
+      << name_space << " {\n\n";
+  for (const auto& entry : entries) {
+    out << "std::span<const unsigned char> " << entry.symbol << "();\n";
+  }
+  out << "\n}  // namespace " << name_space << "\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s OUT.cpp NAMESPACE symbol=path ...\n", argv[0]);
     return 2;
   }
-  std::ofstream out(argv[1], std::ios::binary);
-  out << "// Generated at build time; do not edit.\n#include <span>\n\nnamespace " << argv[2]
-      << " {\n";
+  const std::string name_space = argv[2];
+  std::vector<Entry> entries;
   for (int i = 3; i < argc; ++i) {
     const std::string entry = argv[i];
     const auto eq = entry.find('=');
@@ -21,10 +41,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bad entry: %s\n", argv[i]);
       return 2;
     }
-    const std::string symbol = entry.substr(0, eq);
-    std::ifstream in(entry.substr(eq + 1), std::ios::binary);
+    entries.push_back({entry.substr(0, eq), entry.substr(eq + 1)});
+  }
+  std::filesystem::path header_path(argv[1]);
+  header_path.replace_extension(".hpp");
+  std::ofstream header(header_path, std::ios::binary);
+  write_header(header, name_space, entries);
+  std::ofstream out(argv[1], std::ios::binary);
+  out << "// Generated at build time; do not edit.\n#include \"" << header_path.filename().string()
+      << "\"\n\nnamespace " << name_space << " {\n";
+  for (const auto& [symbol, path] : entries) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "cannot read %s\n", entry.substr(eq + 1).c_str());
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
       return 1;
     }
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -36,6 +65,6 @@ int main(int argc, char** argv) {
     out << "0};\nstd::span<const unsigned char> " << symbol << "() { return {" << symbol
         << "_bytes, " << bytes.size() << "}; }\n";
   }
-  out << "\n}  // namespace " << argv[2] << "\n";
-  return out ? 0 : 1;
+  out << "\n}  // namespace " << name_space << "\n";
+  return out && header ? 0 : 1;
 }

@@ -6,43 +6,9 @@
 #include "bridge/channel_protocol.hpp"
 #include "bridge/json_text.hpp"
 #include "bridge/script_template.hpp"
+#include "page_script_files.hpp"
 
 namespace zolva::bridge {
-
-// The embedded .js files, one function per file named after it.
-namespace scripts {
-std::span<const unsigned char> shell_marker();
-std::span<const unsigned char> transport();
-std::span<const unsigned char> encode_payload();
-std::span<const unsigned char> labels();
-std::span<const unsigned char> core_pattern();
-std::span<const unsigned char> core_routing();
-std::span<const unsigned char> core_callbacks();
-std::span<const unsigned char> core_channel();
-std::span<const unsigned char> core_event();
-std::span<const unsigned char> plugin_path();
-std::span<const unsigned char> plugin_event();
-std::span<const unsigned char> plugin_window();
-std::span<const unsigned char> plugin_notification();
-std::span<const unsigned char> plugin_opener();
-std::span<const unsigned char> core_api_core();
-std::span<const unsigned char> core_api_dpi();
-std::span<const unsigned char> core_api_event();
-std::span<const unsigned char> core_api_image();
-std::span<const unsigned char> core_api_menu();
-std::span<const unsigned char> core_api_path();
-std::span<const unsigned char> core_api_tray();
-std::span<const unsigned char> core_api_window();
-std::span<const unsigned char> core_api_webview();
-std::span<const unsigned char> core_api_webview_window();
-std::span<const unsigned char> core_api_app();
-std::span<const unsigned char> core_api_mocks();
-std::span<const unsigned char> core_api_shell();
-std::span<const unsigned char> api_notification();
-std::span<const unsigned char> api_opener();
-std::span<const unsigned char> api_updater();
-std::span<const unsigned char> api_window_state();
-}  // namespace scripts
 
 namespace {
 

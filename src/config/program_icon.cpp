@@ -4,17 +4,9 @@
 #include <span>
 
 #include "base/png.hpp"
+#include "program_icons.hpp"
 
 namespace zolva::config {
-
-namespace icons {
-std::span<const unsigned char> icon_16();
-std::span<const unsigned char> icon_24();
-std::span<const unsigned char> icon_32();
-std::span<const unsigned char> icon_48();
-std::span<const unsigned char> icon_64();
-std::span<const unsigned char> icon_256();
-}  // namespace icons
 
 namespace {
 

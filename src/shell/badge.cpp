@@ -6,23 +6,11 @@
 #include "base/main_thread.hpp"
 #include "base/png.hpp"
 #include "framework/commands/command_arguments.hpp"
+#include "overlay_images.hpp"
 #include "shell/tray.hpp"
 #include "shell/windows.hpp"
 
 namespace zolva::shell {
-
-namespace overlays {
-std::span<const unsigned char> badge_1();
-std::span<const unsigned char> badge_2();
-std::span<const unsigned char> badge_3();
-std::span<const unsigned char> badge_4();
-std::span<const unsigned char> badge_5();
-std::span<const unsigned char> badge_6();
-std::span<const unsigned char> badge_7();
-std::span<const unsigned char> badge_8();
-std::span<const unsigned char> badge_9();
-std::span<const unsigned char> badge_9plus();
-}  // namespace overlays
 
 namespace {
 

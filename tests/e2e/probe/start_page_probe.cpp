@@ -26,15 +26,9 @@
 #include "config/asset_table.hpp"
 #include "config/own_origin.hpp"
 #include "platform/gtk/gtk_platform.hpp"
+#include "probe_scripts.hpp"
 
 namespace zolva::e2e {
-
-namespace scripts {
-std::span<const unsigned char> observe_start_page();
-std::span<const unsigned char> click_retry();
-std::span<const unsigned char> go_online();
-std::span<const unsigned char> scale_timers();
-}  // namespace scripts
 
 namespace {
 
