@@ -78,9 +78,9 @@ class Reader {
 
 Result<void> read_date(Reader& in, DateTime& t) {
   auto year = ZOLVA_TRY(in.number("year", 4, 0, 9999));
-  if (auto dash = in.literal("-"); !dash) return dash;
+  ZOLVA_TRY(in.literal("-"));
   auto month = ZOLVA_TRY(in.number("month", 2, 1, 12));
-  if (auto dash = in.literal("-"); !dash) return dash;
+  ZOLVA_TRY(in.literal("-"));
   auto day = ZOLVA_TRY(in.number("day", 2, 1, days_in_month(year, month)));
   t.year = year;
   t.month = month;
@@ -91,9 +91,9 @@ Result<void> read_date(Reader& in, DateTime& t) {
 // The leap-second check needs the offset, so the second's range is settled later.
 Result<void> read_time(Reader& in, DateTime& t) {
   auto hour = ZOLVA_TRY(in.number("hour", 2, 0, 23));
-  if (auto colon = in.literal(":"); !colon) return colon;
+  ZOLVA_TRY(in.literal(":"));
   auto minute = ZOLVA_TRY(in.number("minute", 2, 0, 59));
-  if (auto colon = in.literal(":"); !colon) return colon;
+  ZOLVA_TRY(in.literal(":"));
   auto second = ZOLVA_TRY(in.number("second", 2, 0, 60));
   t.hour = hour;
   t.minute = minute;
@@ -109,7 +109,7 @@ Result<void> read_offset(Reader& in, DateTime& t) {
   if (!sign) return component_error("offset hour");
   if (*sign == 'Z' || *sign == 'z') return {};
   auto hours = ZOLVA_TRY(in.number("offset hour", 2, 0, 23));
-  if (auto colon = in.literal(":"); !colon) return colon;
+  ZOLVA_TRY(in.literal(":"));
   auto minutes = ZOLVA_TRY(in.number("offset minute", 2, 0, 59));
   t.offset_minutes = (*sign == '-' ? -1 : 1) * (hours * 60 + minutes);
   return {};

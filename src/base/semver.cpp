@@ -89,7 +89,7 @@ class Parser {
       auto value = ZOLVA_TRY(number(part));
       *field = value;
       if (part == Part::kPatch) break;
-      if (auto dot = expect_dot(part); !dot) return dot;
+      ZOLVA_TRY(expect_dot(part));
     }
     return {};
   }

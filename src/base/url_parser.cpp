@@ -597,7 +597,7 @@ Result<void> parse_url_into(std::string_view input, Url& url, UrlState state) {
   Url changed = url;
   clear_part(changed, state);
   Parser parser(clean_input(input), changed, nullptr, to_state(state));
-  if (auto done = parser.run(); !done) return done;
+  ZOLVA_TRY(parser.run());
   url = std::move(changed);
   return {};
 }

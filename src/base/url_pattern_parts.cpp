@@ -61,7 +61,7 @@ class PatternParser {
         pending_ += prefix;
         prefix.clear();
       }
-      if (auto flushed = flush_pending(); !flushed) return flushed;
+      ZOLVA_TRY(flush_pending());
       return add_part(prefix, name_token, regexp_token, "", take_modifier());
     }
     Token fixed = char_token;
@@ -71,7 +71,7 @@ class PatternParser {
       return {};
     }
     if (take(PatternTokenType::open) != nullptr) return read_group();
-    if (auto flushed = flush_pending(); !flushed) return flushed;
+    ZOLVA_TRY(flush_pending());
     if (take(PatternTokenType::end) == nullptr)
       return fail("invalid URL pattern: unexpected token");
     return {};
@@ -138,13 +138,13 @@ class PatternParser {
         pending_ += prefix;
         return {};
       }
-      if (auto flushed = flush_pending(); !flushed) return flushed;
+      ZOLVA_TRY(flush_pending());
       if (prefix.empty()) return {};
       auto encoded = ZOLVA_TRY(encode_(prefix));
       parts_.push_back(fixed_part(std::move(encoded), modifier));
       return {};
     }
-    if (auto flushed = flush_pending(); !flushed) return flushed;
+    ZOLVA_TRY(flush_pending());
     PatternPart part;
     part.type = PatternPartType::regexp;
     part.modifier = modifier;

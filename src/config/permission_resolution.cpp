@@ -49,7 +49,7 @@ class Resolver {
       return base::fail("permission set " + key + " contains itself");
     }
     for (const std::string& member : set.members) {
-      if (auto done = resolve(split_reference(member, reference.group)); !done) return done;
+      ZOLVA_TRY(resolve(split_reference(member, reference.group)));
     }
     expanding_.erase(key);
     return {};

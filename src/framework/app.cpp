@@ -71,7 +71,7 @@ void App::register_own_origin() {
 base::Result<void> App::set_up_plugins() {
   base::assert_main_thread();
   for (auto& plugin : plugins_) {
-    if (auto ready = plugin->setup(*this); !ready) return ready;
+    ZOLVA_TRY(plugin->setup(*this));
   }
   return {};
 }

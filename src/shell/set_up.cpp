@@ -37,7 +37,7 @@ base::Result<void> set_up_main_window(framework::App& app) {
 
 base::Result<void> set_up_shell(framework::App& app) {
   base::assert_main_thread();
-  if (auto main = set_up_main_window(app); !main) return main;
+  ZOLVA_TRY(set_up_main_window(app));
   return set_up_tray(app);
 }
 

@@ -161,7 +161,7 @@ base::Result<void> NodeMaker::read_items(MenuNode& node, const CommandArguments&
   if (!items->is_array()) return std::unexpected(given.mismatch("items", *items, "a sequence"));
   for (const auto& value : *items) {
     auto item = ZOLVA_TRY(make_item(value, depth + 1));
-    if (auto put = node.insert(node.items().size(), std::move(item)); !put) return put;
+    ZOLVA_TRY(node.insert(node.items().size(), std::move(item)));
   }
   return {};
 }

@@ -148,7 +148,7 @@ base::Result<void> extract_archive(std::span<const std::uint8_t> bytes,
                                    const std::filesystem::path& folder) {
   auto zip = ZOLVA_TRY(zip_library());
   auto archive = ZOLVA_TRY(open_archive(*zip, bytes));
-  if (auto checked = check_entries(*zip, archive.get()); !checked) return checked;
+  ZOLVA_TRY(check_entries(*zip, archive.get()));
   const zip_int64_t count = zip->get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     auto extracted = extract_entry(*zip, archive.get(), static_cast<zip_uint64_t>(i), folder);

@@ -93,7 +93,7 @@ base::Result<void> download_and_install(const UpdateOffer& offer) {
   if (!verified) return verified;
   auto kind = ZOLVA_TRY(package_kind(package, offer.install.system));
   auto placed = ZOLVA_TRY(place_installer(offer, kind, package));
-  if (auto checked = check_installer(placed, offer.install.system); !checked) return checked;
+  ZOLVA_TRY(check_installer(placed, offer.install.system));
   return run_installer(offer.install, placed);
 }
 

@@ -47,13 +47,13 @@ constexpr Switch kSwitches[] = {
 Result<void> read_switches(WindowState& state, const platform::Window& window, StateFlags flags) {
   for (const auto& item : kSwitches) {
     if (!has(flags, item.flag)) continue;
-    if (auto done = read_into(state.*item.field, (window.*item.query)()); !done) return done;
+    ZOLVA_TRY(read_into(state.*item.field, (window.*item.query)()));
   }
   return {};
 }
 
 Result<void> show_and_focus(platform::Window& window) {
-  if (auto shown = window.show(); !shown) return shown;
+  ZOLVA_TRY(window.show());
   return window.focus();
 }
 
@@ -64,7 +64,7 @@ Result<void> apply_position(platform::Window& window, const WindowState& saved,
                                                     : platform::Position{saved.x, saved.y};
   for (const auto& monitor : monitors) {
     if (!touches(monitor, saved)) continue;
-    if (auto moved = window.set_outer_position(target); !moved) return moved;
+    ZOLVA_TRY(window.set_outer_position(target));
   }
   return {};
 }
@@ -72,19 +72,19 @@ Result<void> apply_position(platform::Window& window, const WindowState& saved,
 Result<void> apply_saved(platform::Window& window, const WindowState& saved, StateFlags flags,
                          std::span<const platform::Monitor> monitors) {
   if (has(flags, StateFlags::DECORATIONS)) {
-    if (auto done = window.set_decorations(saved.decorated); !done) return done;
+    ZOLVA_TRY(window.set_decorations(saved.decorated));
   }
   if (has(flags, StateFlags::POSITION)) {
-    if (auto done = apply_position(window, saved, monitors); !done) return done;
+    ZOLVA_TRY(apply_position(window, saved, monitors));
   }
   if (has(flags, StateFlags::SIZE)) {
-    if (auto done = window.set_inner_size({saved.width, saved.height}); !done) return done;
+    ZOLVA_TRY(window.set_inner_size({saved.width, saved.height}));
   }
   if (has(flags, StateFlags::MAXIMIZED) && saved.maximized) {
-    if (auto done = window.maximize(); !done) return done;
+    ZOLVA_TRY(window.maximize());
   }
   if (has(flags, StateFlags::FULLSCREEN)) {
-    if (auto done = window.set_fullscreen(saved.fullscreen); !done) return done;
+    ZOLVA_TRY(window.set_fullscreen(saved.fullscreen));
   }
   if (has(flags, StateFlags::VISIBLE) && saved.visible) return show_and_focus(window);
   return {};
@@ -117,13 +117,13 @@ Result<void> update_from_window(WindowState& state, const platform::Window& wind
   bool maximized_now = false;
   bool minimized_now = false;
   if (has(flags, StateFlags::SIZE | StateFlags::POSITION | StateFlags::MAXIMIZED)) {
-    if (auto done = read_into(maximized_now, window.is_maximized()); !done) return done;
+    ZOLVA_TRY(read_into(maximized_now, window.is_maximized()));
   }
   if (has(flags, StateFlags::SIZE | StateFlags::POSITION)) {
-    if (auto done = read_into(minimized_now, window.is_minimized()); !done) return done;
+    ZOLVA_TRY(read_into(minimized_now, window.is_minimized()));
   }
   if (has(flags, StateFlags::MAXIMIZED)) state.maximized = maximized_now;
-  if (auto done = read_switches(state, window, flags); !done) return done;
+  ZOLVA_TRY(read_switches(state, window, flags));
   // Maximized or minimized sizes and places are not the ones to come back to.
   if (maximized_now || minimized_now) return {};
   if (has(flags, StateFlags::SIZE)) {
