@@ -4,8 +4,6 @@
 // and prints the peak resident set against the package size. Measured, never asserted.
 //
 // usage: download_memory_bench [SIZE_MIB ...]   (default: 10 50 100)
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/loopback_listener.hpp"
 #include "shell/update/update_check.hpp"
 #include "shell/update/update_install.hpp"
 
@@ -104,18 +103,9 @@ void answer(int connection) {
 // connection at a time, on a thread of its own.
 class PackageServer {
  public:
-  PackageServer() : listener_(socket(AF_INET, SOCK_STREAM, 0)) {
-    if (listener_ < 0) fail_errno("cannot create the server socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (bind(listener_, generic, length) != 0 || listen(listener_, 4) != 0 ||
-        getsockname(listener_, generic, &length) != 0) {
-      fail_errno("cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
+  PackageServer() {
+    listener_ = zolva::test::listen_on_loopback(4, port_);
+    if (listener_ < 0) fail_errno("cannot listen on 127.0.0.1");
     thread_ = std::thread([this] { serve(); });
   }
 
@@ -142,7 +132,7 @@ class PackageServer {
     }
   }
 
-  int listener_;
+  int listener_ = -1;
   std::uint16_t port_ = 0;
   std::thread thread_;
 };

@@ -2,9 +2,7 @@
 // A peer that never answers: a TCP port on 127.0.0.1 that keeps the first `silent`
 // connections open without a word until it is destroyed, and closes every later one at
 // once. Requests to it either wait for ever or fail straight away.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,22 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_listener.hpp"
+
 namespace zolva::test {
 
 class SilentServer {
  public:
   explicit SilentServer(std::size_t silent) : silent_(silent) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (bind(listener_, generic, length) != 0 || listen(listener_, 128) != 0 ||
-        getsockname(listener_, generic, &length) != 0) {
-      ADD_FAILURE() << "the silent server could not listen";
-    }
-    port_ = ntohs(address.sin_port);
+    listener_ = listen_on_loopback(128, port_);
+    if (listener_ < 0) ADD_FAILURE() << "the silent server could not listen";
     acceptor_ = std::thread([this] { accept_all(); });
   }
   SilentServer(const SilentServer&) = delete;
@@ -74,7 +65,7 @@ class SilentServer {
 
   std::size_t silent_;
   int listener_ = -1;
-  int port_ = 0;
+  std::uint16_t port_ = 0;
   std::thread acceptor_;
   std::mutex mutex_;
   std::condition_variable arrived_;
