@@ -9,8 +9,12 @@ std::shared_ptr<CallLedger> CallLedger::create() {
   return std::shared_ptr<CallLedger>(new CallLedger());
 }
 
+CallLedger::CallId CallLedger::id_of(const IpcCall& call) {
+  return (CallId{call.callback} << 32) | call.error;
+}
+
 std::optional<CallLedger::Answer> CallLedger::admit(const IpcCall& call, Answer answer) {
-  const std::uint32_t id = call.callback;
+  const CallId id = id_of(call);
   {
     std::lock_guard lock(mutex_);
     if (auto found = running_.find(id); found != running_.end()) {
@@ -35,16 +39,16 @@ std::optional<CallLedger::Answer> CallLedger::admit(const IpcCall& call, Answer 
   return std::nullopt;
 }
 
-bool CallLedger::seen(std::uint32_t id) const {
+bool CallLedger::seen(CallId id) const {
   return recent_.contains(id) || older_.contains(id);
 }
 
-void CallLedger::remember(std::uint32_t id) {
+void CallLedger::remember(CallId id) {
   if (recent_.size() >= kRemembered / 2) older_ = std::exchange(recent_, {});
   recent_.insert(id);
 }
 
-std::vector<CallLedger::Answer> CallLedger::finish(std::uint32_t id) {
+std::vector<CallLedger::Answer> CallLedger::finish(CallId id) {
   std::lock_guard lock(mutex_);
   auto found = running_.find(id);
   if (found == running_.end()) return {};

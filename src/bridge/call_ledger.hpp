@@ -1,8 +1,10 @@
 #pragma once
-// The calls one document of a web view has sent, by their success callback id, so that each
-// runs at most once. A page whose request to the command protocol fails sends the same call
-// again over the message channel; the shell may have got the request all the same, as when a
-// navigation that began while the command ran cancelled it. Safe on any thread.
+// The calls one document of a web view has sent, by their success and failure callback ids
+// together, so that each runs at most once. The page frees a call's ids once it has settled
+// and may draw either again for a later call; both at once, 64 random bits, it does not. A page
+// whose request to the command protocol fails sends the same call again over the message channel;
+// the shell may have got the request all the same, as when a navigation that began while the
+// command ran cancelled it. Safe on any thread.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,7 +24,7 @@ class CallLedger : public std::enable_shared_from_this<CallLedger> {
   // Any thread; called at most once.
   using Answer = std::function<void(IpcReply)>;
 
-  // At most this many ids are kept, and at least the last half of them: the older half is
+  // At most this many calls are kept, and at least the last half of them: the older half is
   // forgotten as new ones come. A call is sent again at once when its request fails, never
   // after thousands of other calls.
   static constexpr std::size_t kRemembered = 4096;
@@ -39,15 +41,19 @@ class CallLedger : public std::enable_shared_from_this<CallLedger> {
 
  private:
   CallLedger() = default;
-  bool seen(std::uint32_t id) const;
-  void remember(std::uint32_t id);
-  std::vector<Answer> finish(std::uint32_t id);
+  // A call's success id and failure id in one number.
+  using CallId = std::uint64_t;
+  static CallId id_of(const IpcCall& call);
+
+  bool seen(CallId id) const;
+  void remember(CallId id);
+  std::vector<Answer> finish(CallId id);
 
   mutable std::mutex mutex_;
-  std::unordered_set<std::uint32_t> recent_;
-  std::unordered_set<std::uint32_t> older_;
+  std::unordered_set<CallId> recent_;
+  std::unordered_set<CallId> older_;
   // Calls still running, with the repeats that wait for their answer.
-  std::unordered_map<std::uint32_t, std::vector<Answer>> running_;
+  std::unordered_map<CallId, std::vector<Answer>> running_;
 };
 
 }  // namespace zolva::bridge

@@ -218,6 +218,25 @@ class PageCommandsTest(unittest.TestCase):
         self.assertEqual(outcomes["order"][-1], 0, f"settled in the order {outcomes['order']}")
         self.assert_tooltip(9)
 
+    def test_a_call_that_draws_a_settled_calls_id_again_still_runs(self):
+        page = self.open()
+        # A settled call's ids are free again in the page, and a long-lived page draws one
+        # again now and then: the second call reuses the first one's success id.
+        outcomes = page.run("""
+            const draw = crypto.getRandomValues.bind(crypto);
+            const ids = [5, 6, 5, 7];
+            crypto.getRandomValues = (array) => {
+              if (ids.length === 0) return draw(array);
+              array[0] = ids.shift();
+              return array;
+            };
+            const first = await settled(__SHELL__.core.invoke("badge", {count: 3}));
+            const second = await settled(__SHELL__.core.invoke("badge", {count: 4}));
+            return [first, second];
+        """)
+        self.assertEqual(outcomes, [{"fulfilled": None}] * 2)
+        self.assert_tooltip(4)
+
     def test_page_that_may_not_reach_the_protocol_is_answered_over_messages(self):
         notices_before = len(self.desktop.notifications())
         page = self.open(headers={"Content-Security-Policy": "connect-src 'self'"})

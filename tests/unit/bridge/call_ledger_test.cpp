@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zolva::bridge {
@@ -19,12 +20,14 @@ struct Answered {
 
 class CallLedgerTest : public testing::Test {
  protected:
-  // Admits a call with success id `id` whose answers are recorded under `to`; answers the
-  // function to answer it through, when it may run.
-  std::optional<CallLedger::Answer> send(std::uint32_t id, std::string to) {
+  // Admits a call with success id `id` (and failure id `error`) whose answers are recorded
+  // under `to`; answers the function to answer it through, when it may run.
+  std::optional<CallLedger::Answer> send(std::uint32_t id, std::string to,
+                                         std::uint32_t error = 0) {
     IpcCall call;
     call.command = "update_info";
     call.callback = id;
+    call.error = error;
     return ledger->admit(call, [this, to](IpcReply reply) {
       answers.push_back(
           {to, reply.ok, std::get<nlohmann::ordered_json>(reply.value), reply.repeat});
@@ -57,6 +60,22 @@ TEST_F(CallLedgerTest, ARepeatAfterTheCallFinishedRunsNothing) {
   EXPECT_FALSE(send(7, "message"));
   EXPECT_EQ(answers,
             (std::vector<Answered>{{"message", false, "Command update_info ran already", true}}));
+}
+
+// A settled call's ids are free again in the page, which may draw either of them for a new
+// call; only the same pair of ids is the same call.
+TEST_F(CallLedgerTest, ANewCallMayReuseOneOfASettledCallsIds) {
+  auto first = send(7, "first", 8);
+  ASSERT_TRUE(first);
+  (*first)({true, nullptr});
+  for (const auto& [id, error] : {std::pair{7u, 9u}, std::pair{10u, 8u}}) {
+    auto next = send(id, "next", error);
+    ASSERT_TRUE(next) << id << "/" << error;
+    (*next)({true, nullptr});
+  }
+  EXPECT_FALSE(send(7, "repeat of the first", 8));
+  EXPECT_EQ(answers.back(),
+            (Answered{"repeat of the first", false, "Command update_info ran already", true}));
 }
 
 // Ids are forgotten only long after their call (a repeat comes at once, not thousands of
