@@ -1,10 +1,10 @@
 #pragma once
 // The calls one document of a web view has sent, by their success and failure callback ids
-// together, so that each runs at most once. The page frees a call's ids once it has settled
-// and may draw either again for a later call; both at once, 64 random bits, it does not. A page
-// whose request to the command protocol fails sends the same call again over the message channel;
-// the shell may have got the request all the same, as when a navigation that began while the
-// command ran cancelled it. Safe on any thread.
+// together, so that each runs at most once. The page frees a settled call's ids and may draw
+// either of them again for a later call, but hardly both: together they are 64 random bits.
+// A page whose request to the command protocol fails sends the same call again over the
+// message channel; the shell may have got the request all the same, as when a navigation that
+// began while the command ran cancelled it. Safe on any thread.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 """Page commands through the page bridge in the real program: the unread badge on the window's
 icon and in the tray tooltip, the refusals for bad arguments and for pages outside the grants,
-calls without the right key, calls in flight side by side, and the message transport for a page
-that may not reach the command protocol.
+calls without the right key, calls in flight side by side, a call that draws a settled call's id
+again, and the message transport for a page that may not reach the command protocol.
 
 The program's own pages are not among the callers: the test cannot put a script into them."""
 
